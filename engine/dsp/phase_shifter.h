@@ -1,0 +1,12 @@
+#pragma once
+// Eight-stage phaser: first-order allpasses sweeping 100 Hz .. 10 kHz, a
+// saturated resonance feedback and an equal mix of dry and shifted signal.
+
+struct PhaseShifter {
+    float z[8] {}; // allpass section states
+    float fb = 0;  // saturated feedback value, volts
+
+    void clear() noexcept;
+    // sweep 0..1, resonance 0..1, rate in Hz. Returns volts.
+    float process(float input, float sweep, float resonance, float rateHz) noexcept;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Two-spring reverberation: each spring a recirculating delay followed by
+// fourteen first-order allpasses (dispersion), a low-pass, a DC blocker and a
+// soft limiter in the loop.
+
+#include <cstdint>
+#include <vector>
+
+struct ReverbSpring {
+    std::vector<float> delay;  // recirculating delay line (delayLength + 8 samples)
+    int32_t delayLength = 1;   // samples in use
+    int32_t index = 0;         // read and write position
+    float apOut[14] {};        // each allpass section's previous output
+    float apIn[14] {};         // each allpass section's previous input
+    float lp = 0;              // loop low-pass state
+    float dcY = 0, dcX = 0;    // loop DC blocker's previous output and input
+};
+
+struct SpringReverb {
+    ReverbSpring springs[2];
+    float rate = 48000;  // internal rate it was prepared for, Hz
+    float lpCoef = 0.3f; // loop low-pass at 3.8 kHz
+    float dcCoef = 0.99f; // loop DC blocker pole at 90 Hz
+
+    void prepare(float rateHz); // sizes and clears the delay lines; allocates
+    float process(float input) noexcept;
+};

@@ -1,0 +1,130 @@
+#include "zq48_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "voltages.h"
+
+ZQ48Engine::ZQ48Engine()
+{
+    for (int i = 0; i < numControls; ++i)
+        params[i] = controlDefs[i].defaultValue;
+    std::fill(std::begin(cableSource), std::end(cableSource), int16_t(-1));
+}
+
+void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
+{
+    factor = std::max(1, newFactor);
+    sampleRate = static_cast<float>(newSampleRate);
+    internalRate = static_cast<float>(factor) * sampleRate;
+
+    oversamplerL.prepare(factor);
+    oversamplerR.prepare(factor);
+
+    const size_t bufSize = static_cast<size_t>(factor) * static_cast<size_t>(std::max(0, newBlockSize) + 64);
+    bufL.resize(bufSize, 0.0f);
+    bufR.resize(bufSize, 0.0f);
+
+    keyboard.sampleRate = sampleRate;
+    keyboard.triggerLength = static_cast<int32_t>(std::lround(sampleRate * 0.002f));
+    keyboard.heldNotes.reserve(128);
+
+    reverb.prepare(internalRate);
+
+    for (int v = 0; v < maxVoices; ++v) {
+        VoiceState& voice = voices[v];
+        for (int i = 0; i < 3; ++i) {
+            const float p = 0.137f * static_cast<float>(3 * v + i);
+            voice.vco[i].phase = p - std::floor(p); // the 24 oscillators start at spread phases
+        }
+        voice.ladder.reset();
+        voice.svf1 = {};
+        voice.svf2 = {};
+        voice.driftRng = 1792u + 31u * static_cast<uint32_t>(v);
+    }
+
+    for (auto& slots : jackValue)
+        std::fill(std::begin(slots), std::end(slots), 0.0f);
+
+    dcL.x1 = dcL.y1 = 0;
+    dcR.x1 = dcR.y1 = 0;
+    phaser.clear();
+    blockSize = newBlockSize;
+    updatePolyRouting();
+}
+
+void ZQ48Engine::updatePolyRouting() noexcept
+{
+    for (int i = 0; i < numJacks; ++i)
+        polyJack[i] = jackDefs[i].kind == JackKind::output && jackDefs[i].perVoice == 1 && i != jack::amp_out
+                      && i != jack::ef_out && i != jack::int_out && i != jack::mix_inv && i != jack::mix_out;
+
+    auto sourceIsPoly = [this](int j) {
+        const int s = cableSource[j];
+        return s >= 0 && s < numJacks && polyJack[s];
+    };
+
+    // Poly status travels along chains through the follower, integrator, mixer
+    // and multiples; six passes settle any order of those, loops included.
+    for (int pass = 0; pass < 6; ++pass) {
+        polyJack[jack::amp_out] = sourceIsPoly(jack::amp_in);
+        polyJack[jack::ef_out] = hasCord(jack::ef_in) ? sourceIsPoly(jack::ef_in) : polyJack[jack::amp_out];
+        polyJack[jack::int_out] = hasCord(jack::int_in) ? sourceIsPoly(jack::int_in) : polyJack[jack::ef_out];
+        const bool mixPoly = sourceIsPoly(jack::mix_in1) || sourceIsPoly(jack::mix_in2) || sourceIsPoly(jack::mix_in3);
+        polyJack[jack::mix_inv] = mixPoly;
+        polyJack[jack::mix_out] = mixPoly;
+        for (int first : {int(jack::mult1_1), int(jack::mult2_1)}) {
+            bool any = false;
+            for (int j = first; j < first + 5; ++j)
+                any = any || sourceIsPoly(j);
+            for (int j = first; j < first + 5; ++j)
+                polyJack[j] = any;
+        }
+    }
+}
+
+namespace {
+inline float heldReading(float v) noexcept
+{
+    if (!std::isfinite(v))
+        return 0.0f;
+    return std::clamp(v, -volts::inputLimit, volts::inputLimit);
+}
+} // namespace
+
+float ZQ48Engine::readInput(int jackIndex, int voice) const noexcept
+{
+    const int s = cableSource[jackIndex];
+    if (s < 0)
+        return 0.0f; // unplugged; normals are applied by the reading module
+    return heldReading(jackValue[s][jackDefs[s].perVoice == 1 ? voice : 0]);
+}
+
+float ZQ48Engine::readInputSummed(int jackIndex) const noexcept
+{
+    const int s = cableSource[jackIndex];
+    if (s < 0)
+        return 0.0f;
+    if (jackDefs[s].perVoice == 1 && polyJack[s]) {
+        float sum = 0.0f;
+        for (int v = 0; v < voicesInUse; ++v)
+            sum += jackValue[s][v];
+        return heldReading(sum);
+    }
+    return heldReading(jackValue[s][0]);
+}
+
+void ZQ48Engine::render(float* left, float* right, int n) noexcept
+{
+    const size_t needed = static_cast<size_t>(n) * static_cast<size_t>(factor);
+    if (bufL.size() < needed) {
+        bufL.resize(needed);
+        bufR.resize(needed);
+    }
+    std::fill(left, left + n, 0.0f);
+    std::fill(right, right + n, 0.0f);
+    status.seqStep = sequencer.step;
+    status.seqChannel = sequencer.mode == 3 ? sequencer.manualChannel : sequencer.channel;
+    status.seqRunning = sequencer.running;
+    status.powerOn = powerOn;
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The console engine: every value of the modelled system in volts, the
+// routing of the patch cords, the keyboard controller, the sequencer, the
+// state of every module for up to eight voices, and the resampling and output
+// stage. Audio thread only; holds no locks; only prepare() allocates.
+
+#include <cstdint>
+#include <vector>
+
+#include "control_table.h"
+#include "engine_status.h"
+#include "jack_table.h"
+#include "keyboard_controller.h"
+#include "sequencer.h"
+#include "dsp/ladder_filter.h"
+#include "dsp/lfo_core.h"
+#include "dsp/oversampler.h"
+#include "dsp/phase_shifter.h"
+#include "dsp/spring_reverb.h"
+#include "dsp/svf_filter.h"
+#include "dsp/vco_core.h"
+
+inline constexpr int maxVoices = 8;
+
+struct Envelope {
+    enum Stage : int32_t { idle = 0, attack = 1, decay = 2, release = 3 };
+    int32_t stage = idle;
+    float level = 0;     // volts
+    bool gateWas = false; // gate at the previous sample
+};
+
+struct EnvelopeParams {
+    int32_t mode = 0;      // 0 Gate+Trig, 1 Gate, 2 Ext Gate
+    float attackCoef = 0;  // one-pole coefficients at the internal rate
+    float decayCoef = 0;
+    float sustain = 0;     // volts
+    float releaseCoef = 0;
+};
+
+struct VoiceState {
+    VcoCore vco[3];          // VCO-1 .. VCO-3
+    LadderFilter ladder;     // VCF-1, ladder model
+    SvfFilter svf1, svf2;    // VCF-1 state-variable model, VCF-2
+    Envelope env[2];         // ADSR-1, ADSR-2
+    float efLevel = 0;       // envelope follower level, volts
+    float intLevel = 0;      // integrator level, volts
+    float vcoBus[3] {};      // each VCO's selected waveform as it feeds filters and ring modulator
+    float drift[3] {};       // current pitch drift of each VCO, volts
+    float driftTarget[3] {}; // drift values being approached, volts
+    float vcf1Out = 0, vcf2Out = 0, vca1Out = 0, vca2Out = 0; // module outputs of this sample
+    float envOut[2] {};
+    float ringOut = 0;
+    uint32_t driftRng = 1;   // drift random generator (xorshift)
+    int32_t driftCounter = 0; // samples since the last drift target change
+    bool trigEdge = false;   // the keyboard trigger rose at this host sample
+    bool trigWas = false;    // the trigger at the previous host sample
+};
+
+struct DcBlocker {
+    float x1 = 0, y1 = 0;
+    float coef = 0.9995f; // pole: a time constant of 2000 samples
+};
+
+struct ZQ48Engine {
+    // 1. Panel values by control index: continuous 0..1, stepped the choice index.
+    float params[numControls];
+
+    // 2. Settings, written by the processor once per block.
+    int32_t vcf1Model = 0;      // 0 ladder (24 dB), 1 state-variable
+    int32_t vcf1Mode = 2;       // state-variable model: 0 HP, 1 BP, 2 LP
+    float drift = 0.15f;        // VCO drift amount 0..1
+    float outputGain = 1;       // linear
+    bool hostClock = false;     // the sequencer runs from the host tempo
+    bool followTransport = true; // host start and stop start and stop the sequencer
+
+    // 3. Transport, written by the processor.
+    double bpm = 120;
+    double ppq = 0;             // host position of the first sample of the next render call
+    bool hostPlaying = false;
+
+    // 4. For each jack, the jack at the other end of its cord, -1 when none.
+    int16_t cableSource[numJacks];
+
+    // 5.-6.
+    KeyboardController keyboard;
+    Sequencer sequencer;
+
+    // 7. Written by the processor before every chunk.
+    bool manualGate = false;    // MANUAL GATE button held
+    float bendInput = 0;        // MIDI pitch bend -1..1
+
+    // 8.
+    EngineStatus status;
+
+    // 9. Rates.
+    float sampleRate = 48000;   // host rate, Hz
+    float internalRate = 96000; // factor x host rate, Hz
+    int32_t factor = 2;         // oversampling factor
+
+    // 10.-12.
+    VoiceState voices[maxVoices];
+    float jackValue[numJacks][maxVoices] {}; // volts; shared outputs use slot 0
+    bool polyJack[numJacks] {};              // the jack carries a different signal per voice
+
+    // 13. Noise generator.
+    uint32_t noiseSeed = 28680;
+    float pinkState[7] {};
+    float whiteNoise = 0;       // last white-noise sample, volts
+
+    // 14.-17.
+    LfoCore lfo1, lfo2;
+    float shHeld = 0, shSmoothed = 0, shPhase = 0, shPrevClock = 0; // sample and hold
+    SpringReverb reverb;
+    PhaseShifter phaser;
+
+    // 18.
+    int32_t blockSize = 512;    // largest host block announced
+    bool prevHostClock = false;
+    double expectedPpq = -1e9;  // host position at which the next render call should start
+
+    // 19. Pulse shaper.
+    float psPrevInput = 0;      // volts
+    float psTimer = 0;          // seconds of output pulse left
+
+    // 20.-22. Output stage.
+    Oversampler oversamplerL, oversamplerR;
+    DcBlocker dcL, dcR;
+    std::vector<float> bufL, bufR; // internal-rate samples of the current chunk
+
+    // 23.-26.
+    float stdPhase = 0, sweepPhase = 0;
+    float lfo1Fade = 1;         // LFO-1 delay fade 0..1
+    float meterL = 0, meterR = 0;
+    float powerFade = 1;        // 0..1
+    bool prevAnyGate = false;
+    bool powerOn = true;
+    int32_t voicesInUse = 1;
+
+    // 27. Derived values, computed from params by updateParameters at every render call.
+    float pitchOffset[3] {}, pwCoef[3] {}, keyOn[3] {};
+    float vcoMod[3][3] {};      // per VCO: [0] LFO-1 depth, [1] and [2] its other two depths
+    int32_t vcoWave[3] {};
+    bool vcoStrongSync[3] {};
+    float vcf1Base = 0, vcf2Base = 0; // cutoff as log2 of Hz
+    float vcf1LadderRes = 0, vcf1Res = 0, vcf2Res = 0, pwmDepth = 0;
+    float vcf1Lvl[5] {}, vcf2Lvl[5] {}, vcf1Mod[4] {}, vcf2Mod[4] {};
+    int32_t vcf1EnvSel = 0, vcf2EnvSel = 0, vcf2Mode = 2;
+    int32_t rmX = 0, rmY = 1;
+    float vca1Lvl[3] {}, vca2Lvl[3] {}, vca1Mod[2] {}, vca2Mod[2] {};
+    float vca1Gain = 0, vca2Gain = 0;
+    bool vcaExp[2] {};
+    int32_t vcaEnvSel[2] {};
+    EnvelopeParams envParams[2];
+    float lfo1Hz = 0, lfo2Hz = 0, lfo2Pw = 0.5f, lfo1DelayCoef = 1;
+    int32_t lfo1Wave = 2, lfo2Wave = 2;
+    bool lfo1KeyTrig = false, lfo2KeyTrig = false;
+    int32_t shMode = 1;
+    bool shInternal = true;
+    float shRate = 1, shSmooth = 1;
+    float ampGain = 0, efAttack = 0, efRelease = 0, intCoef = 0;
+    float mixLvl[3] {}, revLvl[3] {}, panLvl[3] {}, panGainL[3] {}, panGainR[3] {};
+    float psLvl1 = 0, psLvl2 = 0, psRes = 0, psSpeed = 0, psInt = 0;
+    bool psAuto = true;
+    float stdAmp = 0, stdFreq = 440;
+    bool stdSine = false;
+    int32_t stdDest = 1;
+    float vpVolts = 0, monitorGain = 1, psThreshold = 0, psTime = 0, bendPosition = 0;
+
+    // 28.
+    bool prevHostPlaying = false;
+
+    ZQ48Engine();
+
+    // Readies the engine for a host rate, the largest block and an oversampling
+    // factor (1, 2, 4 or 8). Allocates. Keeps envelopes, keyboard, sequencer,
+    // LFOs and other running state.
+    void prepare(double sampleRate, int blockSize, int factor);
+
+    // Recomputes polyJack from cableSource.
+    void updatePolyRouting() noexcept;
+
+    // Voltage at an input (or multiple) for one voice: 0 without a cord,
+    // non-finite readings give 0, held within +-15 V.
+    float readInput(int jack, int voice) const noexcept;
+
+    // Voltage at an input of a shared module: a per-voice source is summed over the voices in use.
+    float readInputSummed(int jack) const noexcept;
+
+    bool hasCord(int jack) const noexcept { return cableSource[jack] >= 0; }
+
+    // Renders n host samples of stereo output, overwriting left and right.
+    void render(float* left, float* right, int n) noexcept;
+};
