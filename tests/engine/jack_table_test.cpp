@@ -49,8 +49,9 @@ TEST(JackTable, NormalledInputs)
         if (j.normalSource != kNormalNone) {
             ++normalled;
             EXPECT_EQ(j.kind, JackKind::input) << j.id;
-            if (j.normalSource < kNormalVca1Sum)
+            if (j.normalSource < kNormalVca1Sum) {
                 EXPECT_EQ(jackDefs[j.normalSource].kind, JackKind::output) << j.id;
+            }
         }
     EXPECT_EQ(normalled, 7);
     for (const auto& c : cases)
