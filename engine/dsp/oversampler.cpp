@@ -3,6 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr int lanes = 8;    // independent partial sums of the dot product (two SIMD registers)
+constexpr int halfWork = Oversampler::workSize / 2;
+
+// Runs one half-band stage over count output samples: pushes the even input
+// sample, takes the output, pushes the odd one. Add selects adding into dst.
+template <bool Add>
+void runStage(OversamplerStage& st, const float* src, float* dst, int count) noexcept
+{
+    float* const hist = st.history.data();
+    const float* const taps = st.denseTaps.data();
+    const int dense = static_cast<int>(st.denseTaps.size());
+    const int line = st.lineLength;
+    const int oddLine = 2 * line; // start of the odd-age line
+    int pos = st.pos;
+    for (int j = 0; j < count; ++j) {
+        pos = pos == 0 ? line - 1 : pos - 1;
+        const float even = src[2 * j];
+        hist[pos] = even;
+        hist[pos + line] = even;
+
+        const float* h = hist + st.denseOffset + pos;
+        float acc[lanes] {};
+        for (int m = 0; m < dense; m += lanes)
+            for (int l = 0; l < lanes; ++l)
+                acc[l] += taps[m + l] * h[m + l];
+        const float y = (((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7])))
+                        + st.centreTap * hist[st.centreOffset + pos];
+
+        // The odd sample enters the delay line but produces no output.
+        const float odd = src[2 * j + 1];
+        hist[oddLine + pos] = odd;
+        hist[oddLine + pos + line] = odd;
+
+        if constexpr (Add)
+            dst[j] += y;
+        else
+            dst[j] = y;
+    }
+    st.pos = pos;
+}
+} // namespace
+
 double besselI0(double x)
 {
     // Forty terms of sum ((x/2)^m / m!)^2, each from the previous one.
@@ -25,11 +68,27 @@ void designHalfbandFir(OversamplerStage& stage, int taps, double beta)
     const double pi = 3.14159265358979323846;
     for (int k = -half; k <= half; ++k) {
         const double h = k == 0 ? 0.5 : std::sin(pi * k / 2.0) / (pi * k);
-        const double r = static_cast<double>(k) / half;
+        const double r = half > 0 ? static_cast<double>(k) / half : 0.0;
         const double w = besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r)));
         stage.taps[static_cast<size_t>(k + half)] = static_cast<float>((1.0 / i0) * w * h);
     }
-    stage.history.assign(2 * static_cast<size_t>(stage.length), 0.0f);
+
+    // Tap i meets the sample of age i. The outer nonzero taps all have the age
+    // parity opposite to the centre's; the other line only feeds the centre tap.
+    const int line = (stage.length + 1) / 2;
+    const int denseParity = (half + 1) % 2;
+    stage.lineLength = line;
+    stage.denseTaps.clear();
+    for (int i = denseParity; i < stage.length; i += 2)
+        stage.denseTaps.push_back(stage.taps[static_cast<size_t>(i)]);
+    while (stage.denseTaps.size() % lanes != 0)
+        stage.denseTaps.push_back(0.0f);
+    stage.centreTap = stage.taps[static_cast<size_t>(half)];
+    // Even ages 2m sit at pos + m of the first line, odd ages 2m + 1 at
+    // 2 line + pos + 1 + m of the second (written one output earlier).
+    stage.denseOffset = denseParity == 0 ? 0 : 2 * line + 1;
+    stage.centreOffset = half % 2 == 0 ? half / 2 : 2 * line + 1 + (half - 1) / 2;
+    stage.history.assign(4 * static_cast<size_t>(line) + lanes, 0.0f);
     stage.pos = 0;
 }
 
@@ -44,4 +103,25 @@ void Oversampler::prepare(int factor)
             designHalfbandFir(stages[d], 31, 7.0);
     }
     work.assign(workSize, 0.0f);
+}
+
+void Oversampler::downsampleAdd(const float* input, float* output, int n) noexcept
+{
+    if (numStages == 0) {
+        for (int i = 0; i < n; ++i)
+            output[i] += input[i];
+        return;
+    }
+    int count = n << numStages;
+    const float* src = input;
+    for (int d = 0; d < numStages; ++d) {
+        count /= 2;
+        if (d == numStages - 1) {
+            runStage<true>(stages[d], src, output, count);
+        } else {
+            float* dst = work.data() + (d % 2) * halfWork;
+            runStage<false>(stages[d], src, dst, count);
+            src = dst;
+        }
+    }
 }

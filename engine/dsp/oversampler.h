@@ -7,10 +7,20 @@
 
 struct OversamplerStage {
     std::vector<float> taps;    // FIR coefficients, odd count
-    std::vector<float> history; // delay line stored twice (2 * length) so the newest
-                                // `length` samples are always one contiguous run
+    std::vector<float> history; // the delay line, kept as two polyphase lines (samples of even
+                                // and of odd age), each stored twice so that its newest samples
+                                // are always one contiguous run, plus a few zeros of slack
     int32_t length = 1;         // tap count
-    int32_t pos = 0;            // index of the newest sample in history
+    int32_t pos = 0;            // index of the newest sample in each polyphase line
+
+    // Polyphase form of the half-band: every tap at an even distance from the
+    // centre is zero, so one line meets only the centre tap and the other a
+    // dense run of taps. Set up by designHalfbandFir.
+    std::vector<float> denseTaps; // the nonzero outer taps, newest first, zero-padded to a multiple of 8
+    float centreTap = 0;          // 0.5 for a half-band
+    int32_t lineLength = 1;       // samples in each polyphase line
+    int32_t denseOffset = 0;      // history index (plus pos) of the dense run's newest sample
+    int32_t centreOffset = 0;     // history index (plus pos) of the centre tap's sample
 };
 
 struct Oversampler {

@@ -1,8 +1,25 @@
 #include "spring_reverb.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "primitives.h"
+
+namespace {
+// Low-pass, DC blocker and limiter of one spring's loop; returns the DC-blocked signal.
+inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef) noexcept
+{
+    sp.lp += (y - sp.lp) * lpCoef;
+    const float q = dcCoef * sp.dcY + (sp.lp - sp.dcX);
+    sp.dcX = sp.lp;
+    sp.dcY = q;
+    // The recirculated signal is limited softly to 12 V; the output is taken before the limiter.
+    sp.delay[static_cast<size_t>(sp.index)] = 12.0f * dsp::padeTanh(q * 0.083333336f);
+    if (++sp.index >= sp.delayLength)
+        sp.index = 0;
+    return q;
+}
+} // namespace
 
 void SpringReverb::prepare(float rateHz)
 {
@@ -10,7 +27,9 @@ void SpringReverb::prepare(float rateHz)
     const float delaySeconds[2] = {0.0383f, 0.0461f};
     for (int k = 0; k < 2; ++k) {
         ReverbSpring& sp = springs[k];
-        sp.delayLength = std::max(1, static_cast<int32_t>(delaySeconds[k] * rateHz));
+        // Truncated towards zero; held to a sane range so a bad rate cannot make the cast undefined.
+        const float samples = delaySeconds[k] * rateHz;
+        sp.delayLength = samples >= 1.0f ? static_cast<int32_t>(samples < 1e7f ? samples : 1e7f) : 1;
         sp.delay.assign(static_cast<size_t>(sp.delayLength) + 8, 0.0f);
         sp.index = 0;
         std::fill(std::begin(sp.apOut), std::end(sp.apOut), 0.0f);
@@ -19,4 +38,31 @@ void SpringReverb::prepare(float rateHz)
     }
     lpCoef = 1.0f - dsp::fastExp2((1.0f / rateHz) * -34445.938f); // one-pole low-pass at 3800 Hz
     dcCoef = dsp::fastExp2((1.0f / rateHz) * -815.8248f);         // DC blocker pole at 90 Hz
+}
+
+float SpringReverb::process(float input) noexcept
+{
+    // Both springs advance side by side: their allpass chains are independent,
+    // so the processor can overlap the two dependency chains.
+    ReverbSpring& s0 = springs[0];
+    ReverbSpring& s1 = springs[1];
+    if (s0.delay.empty() || s1.delay.empty())
+        return 0.0f; // not prepared yet
+    constexpr float a0 = 0.62f, a1 = 0.58f; // dispersion of each spring
+    const float dry = input * 0.5f;
+    float v0 = s0.delay[static_cast<size_t>(s0.index)] * 0.76f + dry;
+    float v1 = s1.delay[static_cast<size_t>(s1.index)] * 0.76f + dry;
+    for (int j = 0; j < 14; ++j) {
+        const float y0 = (s0.apIn[j] - a0 * v0) + a0 * s0.apOut[j];
+        const float y1 = (s1.apIn[j] - a1 * v1) + a1 * s1.apOut[j];
+        s0.apIn[j] = v0;
+        s0.apOut[j] = y0;
+        s1.apIn[j] = v1;
+        s1.apOut[j] = y1;
+        v0 = y0;
+        v1 = y1;
+    }
+    const float q0 = loopTail(s0, v0, lpCoef, dcCoef);
+    const float q1 = loopTail(s1, v1, lpCoef, dcCoef);
+    return (q0 + q1) * 0.9f;
 }

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "dsp/phase_shifter.h"
+#include "engine/allocation_counter.h"
+#include "engine/signal_analysis.h"
+#include "filter_test_support.h"
+
+using filtertest::rates;
+
+namespace {
+// Gain of the dry-plus-shifted mix at hz without feedback: each section turns
+// the phase by -2 atan(tan(pi f / fs) / tan(pi fc / fs)); the mix of dry and
+// eight sections is |cos(4 phi)|.
+double idealGain(double hz, double fc, double rate)
+{
+    const double phi = -2.0 * std::atan(std::tan(sig::pi * hz / rate) / std::tan(sig::pi * fc / rate));
+    return std::fabs(std::cos(4.0 * phi));
+}
+
+// The frequency of the m-th notch (m = 0..3): the eight sections turn by (2m + 1) pi.
+double notch(int m, double fc, double rate)
+{
+    return rate / sig::pi * std::atan(std::tan(sig::pi * fc / rate) * std::tan((2 * m + 1) * sig::pi / 16.0));
+}
+
+double sweepToHz(double sweep) { return 100.0 * std::pow(100.0, sweep); }
+} // namespace
+
+TEST(PhaseShifter, WithoutResonanceAConstantPassesUnchanged)
+{
+    for (float rate : rates) {
+        PhaseShifter p;
+        float y = 0;
+        for (int i = 0; i < static_cast<int>(rate); ++i)
+            y = p.process(1.0f, 0.5f, 0.0f, rate);
+        EXPECT_NEAR(y, 1.0f, 1e-5f) << rate;
+    }
+}
+
+TEST(PhaseShifter, NotchesWhereTheSectionsTurnAnOddNumberOfHalfCycles)
+{
+    for (float rate : rates)
+        for (float sweep : {0.2f, 0.5f, 0.8f}) {
+            const double fc = sweepToHz(sweep);
+            // Four notches, deep.
+            for (int m = 0; m < 4; ++m) {
+                const double hz = notch(m, fc, rate);
+                if (hz > 20000)
+                    continue;
+                PhaseShifter p;
+                const double g = filtertest::gainAt([&](float x) { return p.process(x, sweep, 0.0f, rate); }, hz, rate);
+                EXPECT_LT(sig::db(g), -40.0) << "notch " << m << " sweep " << sweep << " rate " << rate;
+            }
+            // Elsewhere the measured response follows the allpass mix.
+            for (double ratio : {0.05, 0.4, 1.0, 1.1, 2.5, 8.0}) {
+                const double hz = fc * ratio;
+                if (hz > 20000)
+                    continue;
+                const double want = idealGain(hz, fc, rate);
+                if (want < 0.1)
+                    continue;
+                PhaseShifter p;
+                const double g = filtertest::gainAt([&](float x) { return p.process(x, sweep, 0.0f, rate); }, hz, rate);
+                EXPECT_NEAR(sig::db(g), sig::db(want), 0.05) << hz << " Hz, sweep " << sweep << " rate " << rate;
+            }
+        }
+}
+
+TEST(PhaseShifter, ResonanceLiftsThePeaks)
+{
+    // At the break frequency the eight sections turn by two whole cycles, so
+    // the feedback, taken one sample late, adds almost in phase: the shifted
+    // path gains 1 / (1 - 0.85 z^-1), nearly 1 / 0.15.
+    for (float rate : rates) {
+        const double hz = 1000.0;
+        PhaseShifter p;
+        const double g = filtertest::gainAt([&](float x) { return p.process(x, 0.5f, 1.0f, rate); }, hz, rate, 0.05);
+        const std::complex<double> late = std::polar(1.0, -2.0 * sig::pi * hz / rate);
+        const double want = std::abs(1.0 / (1.0 - 0.85 * late) + 1.0) / 2.0;
+        EXPECT_NEAR(sig::db(g), sig::db(want), 0.05) << rate;
+        EXPECT_GT(sig::db(g), 9.5) << rate;
+    }
+}
+
+TEST(PhaseShifter, FeedbackSaturatesAtEightVolts)
+{
+    PhaseShifter p;
+    for (int i = 0; i < 96000; ++i) {
+        const float y = p.process(i % 200 < 100 ? 15.0f : -15.0f, 0.3f, 1.0f, 96000.0f);
+        ASSERT_TRUE(std::isfinite(y));
+        ASSERT_LE(std::fabs(p.fb), 8.0f);
+    }
+    EXPECT_GT(std::fabs(p.fb), 5.0f);
+}
+
+TEST(PhaseShifter, SweepIsHeldWithinItsRange)
+{
+    struct Case {
+        float asked, used;
+    };
+    const Case cases[] = {{-1.0f, 0.0f}, {-1e9f, 0.0f}, {1.5f, 1.0f}, {1e9f, 1.0f}};
+    for (const Case& c : cases) {
+        PhaseShifter a, b;
+        for (int i = 0; i < 2000; ++i) {
+            const float x = std::sin(i * 0.05f) * 4.0f;
+            ASSERT_EQ(a.process(x, c.asked, 0.7f, 48000.0f), b.process(x, c.used, 0.7f, 48000.0f)) << c.asked;
+        }
+    }
+}
+
+TEST(PhaseShifter, ClearRestoresSilenceAndProcessNeverAllocates)
+{
+    PhaseShifter p;
+    alloccount::Scope scope;
+    for (int i = 0; i < 10000; ++i)
+        p.process(std::sin(i * 0.01f), 0.5f + 0.5f * std::sin(i * 0.001f), 0.9f, 192000.0f);
+    EXPECT_EQ(scope.count(), 0u);
+    p.clear();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(p.process(0.0f, 0.5f, 1.0f, 48000.0f), 0.0f);
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "dsp/spring_reverb.h"
+#include "engine/allocation_counter.h"
+#include "engine/signal_analysis.h"
+
+namespace {
+std::vector<float> impulseResponse(SpringReverb& r, size_t n)
+{
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = r.process(i == 0 ? 1.0f : 0.0f);
+    return out;
+}
+
+double energy(const std::vector<float>& x, size_t from, size_t to)
+{
+    double e = 0;
+    for (size_t i = from; i < to && i < x.size(); ++i)
+        e += static_cast<double>(x[i]) * x[i];
+    return e;
+}
+
+double energyDb(double e, double reference) { return 10.0 * std::log10(std::max(e, 1e-300) / reference); }
+} // namespace
+
+TEST(SpringReverb, DelayLengthsAtEachRate)
+{
+    struct Case {
+        float rate;
+        int spring0, spring1;
+    };
+    const Case cases[] = {{44100, 1689, 2033}, {48000, 1838, 2212}, {88200, 3378, 4066}, {96000, 3676, 4425}};
+    for (const Case& c : cases) {
+        SpringReverb r;
+        r.prepare(c.rate);
+        EXPECT_EQ(r.rate, c.rate);
+        EXPECT_EQ(r.springs[0].delayLength, c.spring0) << c.rate;
+        EXPECT_EQ(r.springs[1].delayLength, c.spring1) << c.rate;
+        for (const ReverbSpring& s : r.springs)
+            EXPECT_EQ(s.delay.size(), static_cast<size_t>(s.delayLength) + 8) << c.rate;
+        // A one-pole low-pass at 3.8 kHz and a DC blocker pole at 90 Hz in each loop.
+        EXPECT_NEAR(r.lpCoef, 1.0 - std::exp(-2.0 * sig::pi * 3800.0 / c.rate), 1e-5) << c.rate;
+        EXPECT_NEAR(r.dcCoef, std::exp(-2.0 * sig::pi * 90.0 / c.rate), 1e-5) << c.rate;
+    }
+}
+
+TEST(SpringReverb, ImpulseReturnsAfterEachSpringsDelayAndDecays)
+{
+    for (float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f}) {
+        SpringReverb r;
+        r.prepare(rate);
+        const size_t d0 = static_cast<size_t>(r.springs[0].delayLength);
+        const size_t d1 = static_cast<size_t>(r.springs[1].delayLength);
+        const size_t ms = static_cast<size_t>(rate / 1000);
+        const std::vector<float> ir = impulseResponse(r, static_cast<size_t>(rate * 3));
+        ASSERT_TRUE(sig::allFinite(ir));
+
+        // The input reaches the output at once, smeared by the allpass chains.
+        EXPECT_NE(ir[0], 0.0f);
+        const double first = energy(ir, 0, 10 * ms);
+
+        // Quiet just before the first return of spring 0, loud just after it;
+        // likewise around the first return of spring 1.
+        const double before0 = energy(ir, d0 - 3 * ms, d0);
+        const double after0 = energy(ir, d0, d0 + 3 * ms);
+        EXPECT_GT(energyDb(after0, before0), 30.0) << rate;
+        const double before1 = energy(ir, d1 - ms / 2, d1);
+        const double after1 = energy(ir, d1, d1 + ms / 2);
+        EXPECT_GT(energyDb(after1, before1), 6.0) << rate;
+
+        // Each return is weaker than the last: the loop gain is below 0.76.
+        EXPECT_LT(energy(ir, d0, d0 + 5 * ms), first) << rate;
+        EXPECT_LT(energy(ir, 2 * d0, 2 * d0 + 5 * ms), energy(ir, d0, d0 + 5 * ms)) << rate;
+
+        // The tail dies away: successive 100 ms windows lose energy, and
+        // after two seconds the response is 60 dB below its start.
+        const size_t win = static_cast<size_t>(rate / 10);
+        for (size_t w = 1; w + 1 < 20; ++w)
+            EXPECT_LT(energy(ir, (w + 1) * win, (w + 2) * win), energy(ir, w * win, (w + 1) * win))
+                << rate << " window " << w;
+        const double tail = energy(ir, 20 * win, 21 * win);
+        EXPECT_LT(energyDb(tail, energy(ir, 0, win)), -60.0) << rate;
+    }
+}
+
+TEST(SpringReverb, SilenceInSilenceOut)
+{
+    SpringReverb r;
+    r.prepare(96000.0f);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(r.process(0.0f), 0.0f);
+}
+
+TEST(SpringReverb, ConstantInputLeavesNoDc)
+{
+    SpringReverb r;
+    r.prepare(48000.0f);
+    std::vector<float> out(48000 * 3);
+    for (float& y : out)
+        y = r.process(5.0f);
+    EXPECT_NEAR(sig::mean(out, out.size() - 24000), 0.0, 1e-3);
+    EXPECT_LT(sig::peak(out, out.size() - 24000), 1e-3);
+}
+
+TEST(SpringReverb, LoudInputIsLimitedInTheLoop)
+{
+    SpringReverb r;
+    r.prepare(96000.0f);
+    uint32_t seed = 1;
+    for (int i = 0; i < 96000 * 2; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 200.0f; // +-100 V
+        ASSERT_TRUE(std::isfinite(r.process(x)));
+    }
+    for (const ReverbSpring& s : r.springs)
+        for (float v : s.delay)
+            ASSERT_LE(std::fabs(v), 12.0f);
+}
+
+TEST(SpringReverb, PrepareClearsAndProcessNeverAllocates)
+{
+    SpringReverb r;
+    r.prepare(88200.0f);
+    const float* data0 = r.springs[0].delay.data();
+    const float* data1 = r.springs[1].delay.data();
+    {
+        alloccount::Scope scope;
+        for (int i = 0; i < 100000; ++i)
+            r.process(std::sin(i * 0.01f));
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    EXPECT_EQ(r.springs[0].delay.data(), data0);
+    EXPECT_EQ(r.springs[1].delay.data(), data1);
+
+    r.prepare(88200.0f); // clears everything
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(r.process(0.0f), 0.0f);
+}
+
+TEST(SpringReverb, UnpreparedReverbIsSilent)
+{
+    SpringReverb r;
+    EXPECT_EQ(r.process(1.0f), 0.0f);
+}
