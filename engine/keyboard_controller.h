@@ -14,14 +14,22 @@ struct KeyboardVoice {
     float cv2 = 0;
     float velocity = 0;         // 0..1
     bool gate = false;
-    int32_t trigCountdown = 0;  // host samples left of the trigger pulse
+    int32_t trigCountdown = 0;  // host samples left of the trigger pulse; the trigger is high while > 0
+                                // after tick(), so a new trigger starts at triggerLength + 1
     uint32_t stamp = 0;         // stampCounter at the last note-on or release
+
+    // Double shadows of the key voltages: a float one-pole stalls short of its
+    // target at long glides near 7 V, and 4 mV/s of droop rounds away in float
+    // steps. tick() takes over a float value written from outside.
+    double cv1Exact = 0, cv2Exact = 0;
+    double cv1TargetExact = 0, cv2TargetExact = 0;
 };
 
 struct KeyboardController {
     enum Mode : int32_t { duo = 0, mono = 1, poly = 2 };
     static constexpr int maxVoices = 8;
     static constexpr int lowestNote = 36; // MIDI note of the lowest key, 0 V
+    static constexpr int maxHeldNotes = 128; // notes 0..127, each held at most once
 
     int32_t mode = duo;
     int32_t polyCount = 6;     // voices used in Poly mode: 4, 6 or 8
@@ -39,7 +47,7 @@ struct KeyboardController {
     int32_t triggerLength = 96; // host samples (2 ms)
     uint32_t stampCounter = 0;
 
-    KeyboardController() { heldNotes.reserve(128); }
+    KeyboardController() { heldNotes.reserve(maxHeldNotes); }
 
     static float keyVoltage(int note) noexcept { return static_cast<float>(note - lowestNote) * 0.083333336f; }
 
@@ -48,4 +56,14 @@ struct KeyboardController {
     void allNotesOff() noexcept;
     void tick() noexcept; // once per host sample
     void updateMonoDuo(bool keyWentDown) noexcept;
+
+    // mode and polyCount as used: a mode outside 0..2 and a voice count outside
+    // 1..8 (from a host or a file) are clamped before they index the voices.
+    int32_t activeMode() const noexcept { return mode < duo ? duo : (mode > poly ? poly : mode); }
+    int32_t voiceCount() const noexcept // voices in use: the Poly count in Poly mode, else 1
+    {
+        if (activeMode() != poly)
+            return 1;
+        return polyCount < 1 ? 1 : (polyCount > maxVoices ? maxVoices : polyCount);
+    }
 };
