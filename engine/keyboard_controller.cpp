@@ -9,7 +9,10 @@ constexpr float retriggerTolerance = 0.0001f; // volts: Duo retriggers when the 
 // A trigger is high after tick() while the countdown is above 0, and tick()
 // counts down before the control tick reads it: starting one above the length
 // keeps it high for exactly triggerLength host samples.
-inline int32_t triggerStart(int32_t length) noexcept { return (length > 0 ? length : 0) + 1; }
+inline int32_t triggerStart(int32_t length) noexcept
+{
+    return (length > 0 ? length : 0) + 1;
+}
 
 inline void setTargets(KeyboardVoice& v, float cv1, float cv2, bool jump) noexcept
 {

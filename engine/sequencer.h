@@ -6,6 +6,7 @@
 
 struct Sequencer {
     static constexpr int numSteps = 12;
+    enum Mode : int32_t { modeA = 0, modeAB = 1, modeABC = 2, modeManual = 3 };
 
     // Mapped from the panel on every parameter update.
     float stepA[numSteps] {};   // row knobs 0..1
@@ -53,4 +54,14 @@ struct Sequencer {
     void advance() noexcept;
     void carryPhase(double oldLength) noexcept;
     double stepLength(int s) const noexcept; // max(fine * divide, 0.0001)
+
+    // Values a host or a file can set, as used: clamped before they index an array.
+    int32_t activeSteps() const noexcept { return steps < 1 ? 1 : (steps > numSteps ? numSteps : steps); }
+    int32_t rowsPlayed() const noexcept { return mode == modeAB ? 2 : (mode == modeABC ? 3 : 1); }
+    // The row the series output plays: the manual row in Manual mode, else the playing row.
+    int32_t seriesChannel() const noexcept
+    {
+        const int32_t c = mode == modeManual ? manualChannel : channel;
+        return c < 0 ? 0 : (c > 2 ? 2 : c);
+    }
 };
