@@ -155,7 +155,7 @@ TEST(Sequencer, ExternalClockCountsRisingEdgesPerStep)
         {3, 1.0f, 16}, // 1/4 at FINE 1 (length 0.5): 16
         {0, 0.0f, 1},  // 1/32: every pulse
         {5, 0.0f, 32}, // 1: 32 pulses
-        {1, 0.5f, 3},  // 1/16 x 1.5 = 1.5 pulses... 3 at 32 per whole step
+        {1, 0.5f, 3},  // 1/16 x 1.5 x 32 = 3
         {2, 0.3f, 5},  // 1/8 x 1.3 x 32 = 5.2, rounded
     };
     for (const Case& c : cases) {
