@@ -4,19 +4,26 @@
 #include <cmath>
 
 namespace {
-constexpr int lanes = 8;    // independent partial sums of the dot product (two SIMD registers)
+constexpr int lanes = 16;   // independent partial sums of the dot product (four SIMD registers)
 constexpr int halfWork = Oversampler::workSize / 2;
 
 // Runs one half-band stage over count output samples: pushes the even input
-// sample, takes the output, pushes the odd one. Add selects adding into dst.
-template <bool Add>
+// sample, takes the output, pushes the odd one. Add selects adding into dst;
+// Dense, when not 0, is the dense tap count known at compile time (the two
+// designs the chain uses), which lets the dot product unroll completely.
+template <bool Add, int Dense>
 void runStage(OversamplerStage& st, const float* src, float* dst, int count) noexcept
 {
+    // Everything the loop reads from the stage is held in locals: the float
+    // stores into the history could otherwise alias the stage's own fields.
     float* const hist = st.history.data();
     const float* const taps = st.denseTaps.data();
-    const int dense = static_cast<int>(st.denseTaps.size());
+    const int dense = Dense != 0 ? Dense : static_cast<int>(st.denseTaps.size());
     const int line = st.lineLength;
     const int oddLine = 2 * line; // start of the odd-age line
+    const int denseOffset = st.denseOffset;
+    const int centreOffset = st.centreOffset;
+    const float centreTap = st.centreTap;
     int pos = st.pos;
     for (int j = 0; j < count; ++j) {
         pos = pos == 0 ? line - 1 : pos - 1;
@@ -24,13 +31,15 @@ void runStage(OversamplerStage& st, const float* src, float* dst, int count) noe
         hist[pos] = even;
         hist[pos + line] = even;
 
-        const float* h = hist + st.denseOffset + pos;
+        const float* h = hist + denseOffset + pos;
         float acc[lanes] {};
         for (int m = 0; m < dense; m += lanes)
             for (int l = 0; l < lanes; ++l)
                 acc[l] += taps[m + l] * h[m + l];
-        const float y = (((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7])))
-                        + st.centreTap * hist[st.centreOffset + pos];
+        float v[4];
+        for (int l = 0; l < 4; ++l)
+            v[l] = (acc[l] + acc[l + 8]) + (acc[l + 4] + acc[l + 12]);
+        const float y = ((v[0] + v[2]) + (v[1] + v[3])) + centreTap * hist[centreOffset + pos];
 
         // The odd sample enters the delay line but produces no output.
         const float odd = src[2 * j + 1];
@@ -43,6 +52,16 @@ void runStage(OversamplerStage& st, const float* src, float* dst, int count) noe
             dst[j] = y;
     }
     st.pos = pos;
+}
+
+template <bool Add>
+void runStage(OversamplerStage& st, const float* src, float* dst, int count) noexcept
+{
+    switch (st.denseTaps.size()) {
+    case 48: runStage<Add, 48>(st, src, dst, count); break; // 95 taps
+    case 16: runStage<Add, 16>(st, src, dst, count); break; // 31 taps
+    default: runStage<Add, 0>(st, src, dst, count); break;
+    }
 }
 } // namespace
 

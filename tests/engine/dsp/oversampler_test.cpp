@@ -259,6 +259,24 @@ TEST(Oversampler, SkippingZeroTapsKeepsTheResponse)
     }
 }
 
+TEST(Oversampler, AnyHalfBandLengthRunsLikeTheFullDotProduct)
+{
+    // Designs whose centre sits at an even or odd distance from the ends, and
+    // whose dense run is or is not a multiple of the dot product's width.
+    for (int taps : {1, 3, 7, 33, 35, 63, 95, 127}) {
+        Oversampler os;
+        os.prepare(2);
+        designHalfbandFir(os.stages[0], taps, 8.0);
+        const std::vector<float> in = noise(2 * 3000, static_cast<uint32_t>(taps));
+        const std::vector<float> fast = decimate(os, in, 29);
+        const std::vector<float> ref = referenceDecimate(os, in);
+        double worst = 0;
+        for (size_t i = 0; i < ref.size(); ++i)
+            worst = std::max(worst, std::fabs(static_cast<double>(fast[i]) - ref[i]));
+        EXPECT_LT(worst, 1e-5) << taps << " taps";
+    }
+}
+
 TEST(Oversampler, ConstantSettlesToTheSameConstant)
 {
     for (int factor : {2, 4, 8}) {
