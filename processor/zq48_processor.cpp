@@ -1,46 +1,95 @@
 #include "zq48_processor.h"
 
-namespace {
-constexpr int maxChunk = 32;
-}
+#include <algorithm>
+#include <cmath>
 
 ZQ48Processor::ZQ48Processor()
-    : AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, "ZQ48", createLayout())
 {
-}
-
-void ZQ48Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
-{
-    engine.prepare(sampleRate, samplesPerBlock, 2);
-}
-
-bool ZQ48Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
-{
-    if (!layouts.getMainInputChannelSet().isDisabled() && layouts.inputBuses.size() > 0)
-        return false;
-    const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
-}
-
-void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    const int n = buffer.getNumSamples();
-    const int channels = buffer.getNumChannels();
-    if (channels == 0)
-        return;
-    float scratchR[maxChunk];
-    for (int start = 0; start < n; start += maxChunk) {
-        const int len = std::min(maxChunk, n - start);
-        float* left = buffer.getWritePointer(0, start);
-        float* right = channels > 1 ? buffer.getWritePointer(1, start) : scratchR;
-        engine.render(left, right, len);
+    for (int i = 0; i < numControls; ++i) {
+        panelParam[static_cast<size_t>(i)] = apvts.getRawParameterValue(controlDefs[i].id);
+        paramIds.add(controlDefs[i].id);
     }
+    for (const auto& def : settingDefs()) {
+        settingParam.push_back(apvts.getRawParameterValue(def.id));
+        paramIds.add(def.id);
+    }
+    for (auto& source : publishedSource)
+        source.store(-1);
+    for (auto& cc : ccMap)
+        cc.store(-1);
 }
+
+ZQ48Processor::~ZQ48Processor() = default;
+
+int ZQ48Processor::getNumPrograms()
+{
+    return std::max(1, static_cast<int>(presets.size()));
+}
+
+void ZQ48Processor::setCurrentProgram(int) {}
+
+const juce::String ZQ48Processor::getProgramName(int index)
+{
+    if (index >= 0 && index < static_cast<int>(presets.size()))
+        return presets[static_cast<size_t>(index)].name;
+    return "Init";
+}
+
+void ZQ48Processor::getStateInformation(juce::MemoryBlock&) {}
+
+void ZQ48Processor::setStateInformation(const void*, int) {}
 
 juce::AudioProcessorEditor* ZQ48Processor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool ZQ48Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
+}
+
+int ZQ48Processor::qualityFactor() const noexcept
+{
+    const auto* raw = apvts.getRawParameterValue("quality");
+    const float value = raw != nullptr ? raw->load() : 0.0f;
+    // Truncated toward zero and clamped to 0..2; a non-finite value counts as 0.
+    const int q = std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, 2.0f)) : 0;
+    return 1 << q;
+}
+
+void ZQ48Processor::prepareToPlay(double newSampleRate, int samplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    blockSize = std::max(64, samplesPerBlock);
+    engine.prepare(sampleRate, blockSize, qualityFactor());
+    // No control glides after a prepare.
+    for (int i = 0; i < numControls; ++i)
+        panelSmoothed[static_cast<size_t>(i)] = panelParam[static_cast<size_t>(i)]->load();
+    bufL.assign(static_cast<size_t>(blockSize + 64), 0.0f);
+    bufR.assign(static_cast<size_t>(blockSize + 64), 0.0f);
+    appliedRoutingVersion = -1; // the next block copies the routing into the freshly prepared engine
+}
+
+void ZQ48Processor::releaseAllNotes() noexcept
+{
+    engine.keyboard.allNotesOff();
+}
+
+void ZQ48Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    if (!bypassReleased) {
+        // Notes held when the bypass began must not hang once it ends; the
+        // screen keyboard's marks stay, it still holds its keys.
+        releaseAllNotes();
+        std::fill(keyDown.begin() + 128, keyDown.end(), false);
+        bypassReleased = true;
+    }
+    midi.clear();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,42 +1,110 @@
 #pragma once
-// The host-facing instrument. For now it owns the console engine frame,
-// prepares it and renders it in chunks; parameters, MIDI, presets and state
-// follow as the instrument grows.
+// The instrument as the host sees it: the 229 host parameters, the console
+// engine held by value, the cord list, the preset list, the MIDI controller
+// map, the editor-to-audio action queue and the status the editor shows.
+// The audio thread runs prepareToPlay, processBlock, processBlockBypassed and
+// below them handleMidi and applyUiMessage, and never takes a lock.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "cable.h"
+#include "locked_string.h"
+#include "panel_status.h"
+#include "preset_entry.h"
+#include "setting_table.h"
+#include "ui_message.h"
 #include "zq48_engine.h"
 
 class ZQ48Processor : public juce::AudioProcessor {
 public:
     ZQ48Processor();
-
-    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
-    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    using juce::AudioProcessor::processBlock;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    ~ZQ48Processor() override;
 
     const juce::String getName() const override { return "ZQ48"; }
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 6.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 6.0; }
-
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return "Init"; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    // Sets a parameter from a plain value (clamped; a choice rounded halves
+    // upward), telling the host. Message thread; an unknown id does nothing.
+    void setParameterValue(const juce::String& id, float plainValue);
 
+    // One MIDI message, at its sample within the block. Audio thread.
+    void handleMidi(const juce::MidiMessage& message);
+
+    // One queued editor action, applied before the block renders. Audio thread.
+    void applyUiMessage(UiMessage message);
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::function<void()> cablesChanged; // editor callback after every change of the cord list
+    std::function<void()> patchChanged;  // editor callback after a patch change
+    std::atomic<bool> manualGate {false}; // the panel's MANUAL GATE button is held
+    PanelStatus status;
+    LockedString presetName {"Init", {}};
     ZQ48Engine engine;
+    std::array<std::atomic<float>*, numControls> panelParam {}; // raw value of each panel parameter
+    std::array<float, numControls> panelSmoothed {};           // smoothed values handed to the engine
+    std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
+    std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
+    juce::SpinLock cableLock;
+    bool bypassReleased = false; // a bypassed block released the notes and no normal block ran since
+    std::array<std::atomic<int16_t>, numJacks> publishedSource {}; // routing table for the audio thread
+    std::atomic<int> routingVersion {0};                           // counts changes of the routing table
+    int appliedRoutingVersion = -1;                                // the version last copied into the engine
+    double sampleRate = 48000; // host rate given to prepareToPlay
+    int blockSize = 512;       // block size given to prepareToPlay, at least 64
+    std::vector<float> bufL, bufR; // the engine's output for one block
+    float midiBend = 0;            // last MIDI pitch bend, -1 .. 8191/8192
+    std::array<bool, 256> keyDown {}; // 0..127 held on screen, 128..255 note k held by MIDI
+    juce::AbstractFifo fifo {256};    // index keeper of the action queue
+    std::array<UiMessage, 256> fifoItems {};
+    std::array<std::atomic<int>, 128> ccMap {}; // MIDI controller -> index in paramIds, -1 for none
+    std::atomic<bool> learnArmed {false};       // MIDI learn waits for a controller
+    std::atomic<int> learnTarget {-1};          // index in paramIds being learned
+    juce::StringArray paramIds;                 // the 219 control ids, then the 10 setting ids
+    std::atomic<int> learnedCc {-1};            // controller captured by MIDI learn, not yet bound
+    std::vector<PresetEntry> presets;           // factory entries, then user entries
+    int currentProgram = 0;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZQ48Processor)
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // Raw value of the setting with that id (a linear search of the table); 0 when absent.
+    float readSetting(const char* id) const noexcept;
+
+    // The oversampling factor (1, 2 or 4) the `quality` parameter asks for.
+    int qualityFactor() const noexcept;
+
+    // Releases every note of the keyboard controller: held list emptied, gates off.
+    void releaseAllNotes() noexcept;
+
+    // Smooths the panel values one chunk's step towards their parameters and hands them to the engine.
+    void smoothPanel() noexcept;
+
+    void publishStatus() noexcept;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ZQ48Processor)
+    JUCE_DECLARE_NON_COPYABLE(ZQ48Processor)
 };

@@ -1,0 +1,21 @@
+#pragma once
+// The one rule by which a plain value becomes a choice: the nearest whole
+// number with halves going upward (2.5 selects choice 3), held within the
+// choices. JUCE's own rounding sends halves to the even neighbour, so every
+// place where a plain value picks a choice goes through here instead.
+
+#include <cmath>
+
+// Index 0 .. numChoices - 1 for a plain value; NaN gives 0, infinities the ends.
+inline int choiceIndex(float plainValue, int numChoices) noexcept
+{
+    if (numChoices <= 1 || std::isnan(plainValue))
+        return 0;
+    const float last = static_cast<float>(numChoices - 1);
+    const float snapped = std::floor(plainValue + 0.5f);
+    if (snapped <= 0.0f)
+        return 0;
+    if (snapped >= last)
+        return numChoices - 1;
+    return static_cast<int>(snapped);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers for driving the processor as a host would: prepared instances,
+// blocks with MIDI events at given samples, signal measures.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "zq48_processor.h"
+
+namespace testing_support {
+
+inline std::unique_ptr<ZQ48Processor> preparedProcessor(double rate = 48000, int block = 512)
+{
+    auto p = std::make_unique<ZQ48Processor>();
+    p->prepareToPlay(rate, block);
+    return p;
+}
+
+struct Event {
+    int sample;
+    juce::MidiMessage message;
+};
+
+// Runs one block of n samples on `channels` channels (filled with `fill`
+// first) with the given events, and returns the buffer.
+inline juce::AudioBuffer<float> runBlock(ZQ48Processor& p, int n, const std::vector<Event>& events = {},
+                                         int channels = 2, float fill = 0.0f)
+{
+    juce::AudioBuffer<float> buffer(channels, n);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), fill, n);
+    juce::MidiBuffer midi;
+    for (const auto& e : events)
+        midi.addEvent(e.message, e.sample);
+    p.processBlock(buffer, midi);
+    return buffer;
+}
+
+inline float peak(const juce::AudioBuffer<float>& b, int channel, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = b.getNumSamples();
+    float m = 0;
+    for (int i = from; i < to; ++i)
+        m = std::max(m, std::abs(b.getSample(channel, i)));
+    return m;
+}
+
+inline void setPlain(ZQ48Processor& p, const char* id, float plain) { p.setParameterValue(id, plain); }
+
+} // namespace testing_support
