@@ -1,0 +1,67 @@
+#pragma once
+// Drawing helpers shared by the background and the sprites: the projection
+// into picture pixels, deterministic noise, materials and simple solids.
+
+#include "geometry.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+
+namespace panelgen {
+
+// Picture pixels of panel mm relative to an origin (ox, oy) in picture pixels.
+struct Projector {
+    double ox = 0, oy = 0; // picture position of the panel origin
+    juce::Point<float> at(double x, double y, double z = 0) const
+    {
+        return { static_cast<float>(ox + picX(x)), static_cast<float>(oy + picY(y, z)) };
+    }
+    float len(double mm) const { return static_cast<float>(mm * kPxmm); }
+};
+
+// Small deterministic noise source (xorshift); the same seed gives the same
+// picture on every machine.
+struct Noise {
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
+    uint32_t next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float uniform() { return static_cast<float>(next() & 0xffffff) / 16777216.0f; } // 0..1
+    float signedUnit() { return uniform() * 2.0f - 1.0f; }
+};
+
+// Adds brightness noise to a region of an image: per-row streaks (brushing
+// along x) or per-column streaks (along y), and a finer grain.
+void brushTexture(juce::Image& image, juce::Rectangle<int> area, float streak, float grain, bool alongX, uint32_t seed);
+
+// Wood: a walnut grain running along x or y in the region.
+void woodTexture(juce::Image& image, juce::Rectangle<int> area, bool alongX, uint32_t seed);
+
+// A soft shadow of a path: the path filled in black at `alpha`, blurred by
+// `radius` pixels and moved by (dx, dy).
+void softShadow(juce::Graphics& g, const juce::Path& path, float radius, float alpha, float dx, float dy);
+
+// An upright cylinder of radius r (picture pixels) whose foot is centred at
+// `base` and whose top is `lift` pixels higher on the picture.
+void fillCylinderSide(juce::Graphics& g, juce::Point<float> base, float r, float lift, juce::Colour light,
+                      juce::Colour dark);
+
+juce::Font legendFont(float heightPx, bool bold);
+
+// Draws a small waveform symbol ("~sine", "~tri", "~saw", "~pulse",
+// "~square") centred at p, w pixels wide.
+void drawWaveSymbol(juce::Graphics& g, const juce::String& symbol, juce::Point<float> p, float w, float stroke);
+
+// Text of a legend: plain text or a waveform symbol.
+void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float heightPx, bool bold,
+                    juce::Justification just = juce::Justification::centred);
+
+float legendWidth(const juce::String& text, float heightPx, bool bold);
+
+} // namespace panelgen
