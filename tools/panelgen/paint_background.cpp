@@ -18,6 +18,11 @@ const juce::Colour kInk(0xff121212);
 const juce::Colour kFace(0xffc9c8c2);
 const juce::Colour kBand(0xff19191b);
 
+// Legend sizes, mm of font height: control names, position texts, jack names.
+constexpr float kLabelSize = 3.3f;
+constexpr float kMarkSize = 2.75f;
+constexpr float kJackSize = 3.1f;
+
 Projector P; // panel origin at the picture's origin
 
 juce::Point<float> at(double x, double y, double z = 0) { return P.at(x, y, z); }
@@ -274,7 +279,7 @@ void paintKnobScale(juce::Graphics& g, const Knob& k)
             const double a = k.a0 + (k.a1 - k.a0) * i / std::max(1, stepped - 1);
             const auto p0 = polar(k.x, k.y, R + 0.9, a), p1 = polar(k.x, k.y, R + 2.2, a);
             g.drawLine(p0.x, p0.y, p1.x, p1.y, 0.55f * S);
-            const float size = stepped > 6 ? 2.3f : 2.35f;
+            const float size = stepped > 6 ? 2.4f : 2.6f;
             const double tw = legendWidth(k.marks[static_cast<size_t>(i)], size * S, true) / S;
             const double rr = R + 3.0 + std::abs(std::sin(a * M_PI / 180.0)) * tw * 0.5 + size * 0.42;
             const auto tp = polar(k.x, k.y, rr, a);
@@ -290,7 +295,7 @@ void paintKnobScale(juce::Graphics& g, const Knob& k)
         const auto p0 = polar(k.x, k.y, R + 0.9, a), p1 = polar(k.x, k.y, R + (major ? 2.6 : 1.9), a);
         g.drawLine(p0.x, p0.y, p1.x, p1.y, (major ? 0.55f : 0.4f) * S);
         if (k.numbers) {
-            const float size = d >= 20 ? 2.6f : 2.3f;
+            const float size = d >= 20 ? 2.8f : 2.5f;
             const auto tp = polar(k.x, k.y, R + 4.3, a);
             drawLegendText(g, std::to_string(i), tp, size * S, true);
         }
@@ -333,10 +338,10 @@ void paintSlider(juce::Graphics& g, const Slider& s)
             g.drawLine(a.x, a.y, b.x, b.y, (major ? 0.5f : 0.35f) * S);
         }
         if (!s.lo.empty())
-            label(g, s.lo, s.x0 - 3.5, s.y, 0, 0, Side::left, 2.6f, 1.0);
+            label(g, s.lo, s.x0 - 3.5, s.y, 0, 0, Side::left, kMarkSize, 1.0);
         if (!s.hi.empty())
-            label(g, s.hi, s.x1 + 3.5, s.y, 0, 0, Side::right, 2.6f, 1.0);
-        label(g, s.label, (s.x0 + s.x1) * 0.5, s.y, 0, 3.0, s.labelSide, 2.8f, 0.8);
+            label(g, s.hi, s.x1 + 3.5, s.y, 0, 0, Side::right, kMarkSize, 1.0);
+        label(g, s.label, (s.x0 + s.x1) * 0.5, s.y, 0, 4.6, s.labelSide, kLabelSize, 0.6);
         return;
     }
     slot(g, mmRect(s.x - 0.9f, s.y0 - 3.5f, s.x + 0.9f, s.y1 + 3.5f), 0.9f * S);
@@ -350,7 +355,7 @@ void paintSlider(juce::Graphics& g, const Slider& s)
         g.drawLine(c.x, c.y, d.x, d.y, (major ? 0.5f : 0.35f) * S);
     }
     const double half = (s.y1 - s.y0) * 0.5 + 4.2;
-    label(g, s.label, s.x, (s.y0 + s.y1) * 0.5, 4, half, s.labelSide, 2.8f, 0.6);
+    label(g, s.label, s.x, (s.y0 + s.y1) * 0.5, 4, half, s.labelSide, kLabelSize, 0.5);
 }
 
 void paintSwitch(juce::Graphics& g, const Switch& s)
@@ -367,7 +372,7 @@ void paintSwitch(juce::Graphics& g, const Switch& s)
         g.drawRect(mmRect(s.x - 2.2f, s.y - slotLong / 2 - 1.4f, s.x + 2.2f, s.y + slotLong / 2 + 1.4f), 0.8f);
     else
         g.drawRect(mmRect(s.x - slotLong / 2 - 1.4f, s.y - 2.2f, s.x + slotLong / 2 + 1.4f, s.y + 2.2f), 0.8f);
-    const float markSize = 2.35f;
+    const float markSize = kMarkSize;
     for (int i = 0; i < s.positions && i < static_cast<int>(s.marks.size()); ++i) {
         const float f = s.positions > 1 ? static_cast<float>(i) / static_cast<float>(s.positions - 1) : 0.0f;
         const double px = s.vertical ? s.x : s.x - travel / 2 + travel * f;
@@ -393,7 +398,7 @@ void paintSwitch(juce::Graphics& g, const Switch& s)
         }
     }
     const double hw = s.vertical ? 3.4 : s.length * 0.5 + 1.5, hh = s.vertical ? s.length * 0.5 + 1.5 : 3.4;
-    label(g, s.label, s.x, s.y, hw, hh + (s.markSide == s.labelSide && !s.vertical ? 2.6 : 0.0), s.labelSide, 2.8f, 0.6);
+    label(g, s.label, s.x, s.y, hw, hh + (s.markSide == s.labelSide && !s.vertical ? 3.0 : 0.0), s.labelSide, kLabelSize, 0.5);
 }
 
 void paintLever(juce::Graphics& g, const Lever& l)
@@ -413,9 +418,9 @@ void paintLever(juce::Graphics& g, const Lever& l)
         g.setColour(kInk);
         g.drawLine(a.x, a.y, b.x, b.y, 0.45f * S);
         if (i < static_cast<int>(l.marks.size()))
-            label(g, l.marks[static_cast<size_t>(i)], l.x + side * 4.5, y, 0, 0, l.markSide, 2.5f, 0.6);
+            label(g, l.marks[static_cast<size_t>(i)], l.x + side * 4.5, y, 0, 0, l.markSide, kMarkSize, 0.6);
     }
-    label(g, l.label, l.x, (l.y0 + l.y1) * 0.5, 3, (l.y1 - l.y0) * 0.5 + 4.2, Side::above, 2.8f, 0.8);
+    label(g, l.label, l.x, (l.y0 + l.y1) * 0.5, 3, (l.y1 - l.y0) * 0.5 + 4.2, Side::above, kLabelSize, 0.6);
 }
 
 void paintToggle(juce::Graphics& g, const Toggle& t)
@@ -448,11 +453,11 @@ void paintToggle(juce::Graphics& g, const Toggle& t)
     g.fillEllipse(top.x - 2.0f * S, top.y - 2.0f * S * cosT, 4.0f * S, 4.0f * S * cosT);
 
     const bool horizontal = t.lpos == "horizontal";
-    const float size = 2.35f;
+    const float size = kMarkSize;
     if (horizontal) {
         if (t.marks.size() >= 2) {
-            label(g, t.marks[0], t.x, t.y, 3.9, 0, Side::left, size, 0.4);
-            label(g, t.marks[1], t.x, t.y, 3.9, 0, Side::right, size, 0.4);
+            label(g, t.marks[0], t.x, t.y, 6.0, 0, Side::left, size, 0.3);
+            label(g, t.marks[1], t.x, t.y, 6.0, 0, Side::right, size, 0.3);
         }
     } else if (t.lpos == "right" || t.lpos == "left") {
         const Side side = t.lpos == "right" ? Side::right : Side::left;
@@ -462,11 +467,11 @@ void paintToggle(juce::Graphics& g, const Toggle& t)
             label(g, t.marks[i], t.x, y, 4.0, 0, side, size, 0.3);
         }
     } else if (t.marks.size() >= 2) {
-        label(g, t.marks[0], t.x, t.y, 0, 4.0, Side::above, size, 0.5);
+        label(g, t.marks[0], t.x, t.y, 0, 6.2, Side::above, size, 0.3);
         label(g, t.marks[t.marks.size() - 1], t.x, t.y, 0, 4.0, Side::below, size, 0.5);
     }
     const bool marksAbove = !horizontal && t.lpos == "vertical" && !t.marks.empty();
-    label(g, t.label, t.x, t.y, 4, marksAbove ? 4.0 + size + 0.8 : 4.6, t.labelSide, 2.8f, 0.6);
+    label(g, t.label, t.x, t.y, 4, marksAbove ? 6.2 + size + 0.4 : 6.0, t.labelSide, kLabelSize, 0.5);
 }
 
 // ---------------------------------------------------------------- buttons, lamps, meters
@@ -479,10 +484,10 @@ juce::Colour buttonColour(const std::string& c)
 void paintButton(juce::Graphics& g, const Button& b)
 {
     const auto c = at(b.x, b.y);
-    const float w = b.w * S, h = b.h * S * cosT, rim = 1.6f * S;
+    const bool round = b.shape == "round";
+    const float w = b.w * S, h = b.h * S * cosT, rim = (round ? 1.6f : 1.0f) * S;
     juce::Path bezel, cap;
     const float lift = 3.0f * sinT * S;
-    const bool round = b.shape == "round";
     if (round)
         bezel.addEllipse(c.x - w / 2 - rim, c.y - h / 2 - rim, w + 2 * rim, h + 2 * rim);
     else
@@ -514,7 +519,7 @@ void paintButton(juce::Graphics& g, const Button& b)
     g.strokePath(cap, juce::PathStrokeType(0.9f), juce::AffineTransform::translation(0, 0.6f));
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.strokePath(cap, juce::PathStrokeType(0.8f));
-    label(g, b.label, b.x, b.y, b.w * 0.5 + 1.6, b.h * 0.5 + 1.6, b.labelSide, 2.8f, 0.8);
+    label(g, b.label, b.x, b.y, b.w * 0.5 + 1.6, b.h * 0.5 + 1.6, b.labelSide, kLabelSize, 0.6);
 }
 
 void paintLed(juce::Graphics& g, const Led& l)
@@ -535,7 +540,7 @@ void paintLed(juce::Graphics& g, const Led& l)
     g.fillEllipse(lens.x - rl, lens.y - rl, 2 * rl, 2 * rl);
     g.setColour(juce::Colours::white.withAlpha(0.55f));
     g.fillEllipse(lens.x - rl * 0.55f, lens.y - rl * 0.7f, rl * 0.55f, rl * 0.4f);
-    label(g, l.label, l.x, l.y, 2.8, 2.8, l.labelSide, 2.4f, 0.4);
+    label(g, l.label, l.x, l.y, 2.8, 2.8, l.labelSide, kMarkSize, 0.4);
 }
 
 void paintMeter(juce::Graphics& g, const Meter& m)
@@ -593,7 +598,7 @@ void paintMeter(juce::Graphics& g, const Meter& m)
         g.drawLine(p0.x, p0.y, p1.x, p1.y, 0.35f * S);
         if (db == -20 || db == -10 || db == -5 || db == -3 || db == 0 || db == 3) {
             const auto tp = arcPoint(a, r * 1.1);
-            const std::string s = db > 0 ? "+" + std::to_string(static_cast<int>(db)) : std::to_string(static_cast<int>(db));
+            const juce::String s = juce::String(db > 0 ? "+" : "") + juce::String(static_cast<int>(db));
             drawLegendText(g, s, tp, 2.3f * S, true);
         }
     }
@@ -723,7 +728,7 @@ juce::Image paintBackground(const Plan& plan)
         const int j = findJackIndex(jl.id);
         if (j < 0)
             continue;
-        label(g, jl.text, jackDefs[j].x, jackDefs[j].y, 4.8, 4.6, jl.side, 2.7f, 0.6);
+        label(g, jl.text, jackDefs[j].x, jackDefs[j].y, 4.8, 4.6, jl.side, kJackSize, 0.5);
     }
     for (const auto& t : plan.toggles)
         paintToggle(g, t);
@@ -732,10 +737,10 @@ juce::Image paintBackground(const Plan& plan)
         if (!k.label.empty()) {
             const double dist = knobLabelDistance(k);
             switch (k.labelSide) {
-            case Side::above: text(g, k.label, k.x, k.y - dist - 1.5, 2.9f); break;
-            case Side::below: text(g, k.label, k.x, k.y + dist + 1.5, 2.9f); break;
-            case Side::left: text(g, k.label, k.x - dist - 0.5, k.y, 2.9f, true, juce::Justification::right); break;
-            case Side::right: text(g, k.label, k.x + dist + 0.5, k.y, 2.9f, true, juce::Justification::left); break;
+            case Side::above: text(g, k.label, k.x, k.y - dist - 1.7, kLabelSize); break;
+            case Side::below: text(g, k.label, k.x, k.y + dist + 1.7, kLabelSize); break;
+            case Side::left: text(g, k.label, k.x - dist - 0.5, k.y, kLabelSize, true, juce::Justification::right); break;
+            case Side::right: text(g, k.label, k.x + dist + 0.5, k.y, kLabelSize, true, juce::Justification::left); break;
             }
         }
     }

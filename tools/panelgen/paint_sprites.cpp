@@ -131,6 +131,38 @@ void paintKnob(juce::Graphics& g, const SheetSpec& s, juce::Point<float> base, f
     g.fillPath(ellipseAt(top, topR));
 }
 
+// The pitch knob carries the fine-tuning knob on its top. The canvas paints
+// the fine knob first, so the pitch knob's picture leaves the fine knob's
+// outline clear for it to show through.
+void punchFineKnob(juce::Image& sheet, juce::Rectangle<int> cell, juce::Point<float> base, float pitchTall)
+{
+    const SheetSpec* fine = nullptr;
+    for (const auto& s : knobSheets())
+        if (s.key == "KF")
+            fine = &s;
+    const float r = static_cast<float>(fine->d) * 0.5f * S * 0.97f;
+    const juce::Point<float> foot(base.x, base.y - pitchTall * sinT * S);
+    const float lift = static_cast<float>(fine->tall) * sinT * S;
+    juce::Path hole = ellipseAt(foot, r);
+    hole.addPath(ellipseAt(foot.translated(0, -lift), r));
+    hole.addRectangle(foot.x - r, foot.y - lift, 2 * r, lift);
+    hole.setUsingNonZeroWinding(true);
+    juce::Image::BitmapData data(sheet, juce::Image::BitmapData::readWrite);
+    for (int y = cell.getY(); y < cell.getBottom(); ++y)
+        for (int x = cell.getX(); x < cell.getRight(); ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    inside += hole.contains(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                                            static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f)
+                                  ? 1 : 0;
+            if (inside == 0)
+                continue;
+            const auto c = data.getPixelColour(x, y);
+            data.setPixelColour(x, y, c.withMultipliedAlpha(1.0f - static_cast<float>(inside) / 16.0f));
+        }
+}
+
 juce::Image knobSheet(const SheetSpec& s)
 {
     juce::Image sheet = blank(s.size * kKnobCols, s.size * (kKnobFrames / kKnobCols));
@@ -142,6 +174,14 @@ juce::Image knobSheet(const SheetSpec& s)
         g.reduceClipRegion(s.size * (f % kKnobCols), s.size * (f / kKnobCols), s.size, s.size);
         paintKnob(g, s, { cx, cy }, 360.0f * static_cast<float>(f) / kKnobFrames);
     }
+    if (s.key == "KP")
+        for (int f = 0; f < kKnobFrames; ++f) {
+            const juce::Rectangle<int> cell(s.size * (f % kKnobCols), s.size * (f / kKnobCols), s.size, s.size);
+            punchFineKnob(sheet, cell,
+                          { static_cast<float>(cell.getX()) + s.size * 0.5f,
+                            static_cast<float>(cell.getY()) + static_cast<float>(knobAnchorY(s.size)) },
+                          static_cast<float>(s.tall));
+        }
     return sheet;
 }
 
@@ -321,39 +361,56 @@ juce::Image toggleBat(float dirX, float dirY)
     return img;
 }
 
-// A patch plug standing in its socket: knurled sleeve in the cord's colour,
-// a boot on top where the cord leaves.
+// A patch plug standing in its socket: a chrome sleeve, a knurled body in the
+// cord's colour and a tapered boot on top, where the cord leaves.
 juce::Image plug(const std::string& colour)
 {
     juce::Image img = blank(kPlugSize, kPlugSize);
     juce::Graphics g(img);
     const juce::Point<float> base(kPlugSize * 0.5f, static_cast<float>(kPlugAnchorY));
     const juce::Colour main = cordMain(colour), dark = cordDark(colour);
-    const float topLift = static_cast<float>(kPlugTopZ) * sinT * S;
-    // Contact shadow on the panel.
-    g.setColour(juce::Colours::black.withAlpha(0.28f));
-    g.fillPath(ellipseAt(base.translated(S * 0.6f, S * 1.4f), S * 4.6f));
-    // Sleeve (z 0..16): chrome ring at the socket, then the coloured grip.
-    fillCylinderSide(g, base, S * 3.2f, 3.0f * sinT * S, juce::Colour(0xffd0d0cc), juce::Colour(0xff505050));
-    const juce::Point<float> gripFoot(base.x, base.y - 3.0f * sinT * S);
-    fillCylinderSide(g, gripFoot, S * 4.2f, 17.0f * sinT * S, main.brighter(0.25f), dark);
-    g.setColour(juce::Colours::black.withAlpha(0.18f));
-    for (int i = 0; i < 9; ++i) {
-        const float x = gripFoot.x - S * 4.2f + S * 8.4f * (static_cast<float>(i) + 0.5f) / 9.0f;
-        g.drawLine(x, gripFoot.y + S * 0.5f, x, gripFoot.y - 17.0f * sinT * S, 1.0f);
+    auto lifted = [&](float z) { return juce::Point<float>(base.x, base.y - z * sinT * S); };
+    // Contact shadow on the panel, falling downwards.
+    juce::Path shadow = ellipseAt(base.translated(S * 0.5f, S * 2.2f), S * 4.6f);
+    g.setColour(juce::Colours::black.withAlpha(0.30f));
+    g.fillPath(shadow);
+    // Chrome sleeve at the socket.
+    fillCylinderSide(g, base, S * 2.9f, 2.0f * sinT * S, juce::Colour(0xffe0e0dc), juce::Colour(0xff4a4a48));
+    // Knurled body.
+    const float bodyR = S * 4.0f, bodyLift = 20.0f * sinT * S;
+    const auto bodyFoot = lifted(2.0f);
+    fillCylinderSide(g, bodyFoot, bodyR, bodyLift, main.brighter(0.3f), dark);
+    g.setColour(juce::Colours::black.withAlpha(0.16f));
+    for (int i = 1; i < 12; ++i) {
+        const float x = bodyFoot.x - bodyR + 2 * bodyR * static_cast<float>(i) / 12.0f;
+        const float yb = bodyFoot.y + std::sqrt(std::max(0.0f, bodyR * bodyR - (x - bodyFoot.x) * (x - bodyFoot.x))) * cosT;
+        g.drawLine(x, yb, x, yb - bodyLift, 0.8f);
     }
-    // Shoulder and boot up to the top.
-    const juce::Point<float> shoulder(base.x, base.y - 20.0f * sinT * S);
-    fillCylinderSide(g, shoulder, S * 3.4f, topLift - 20.0f * sinT * S, main, dark.darker(0.2f));
-    const juce::Point<float> top(base.x, base.y - topLift);
-    juce::ColourGradient tg(main.brighter(0.35f), top.x - S * 2, top.y - S * 3, dark, top.x + S * 2, top.y + S * 3, false);
+    // Shoulder: the body's top rim, then the tapered boot up to the plug's top.
+    const auto shoulder = lifted(22.0f);
+    juce::ColourGradient rim(main.brighter(0.2f), shoulder.x, shoulder.y - bodyR, dark, shoulder.x, shoulder.y + bodyR, false);
+    g.setGradientFill(rim);
+    g.fillPath(ellipseAt(shoulder, bodyR));
+    const auto top = lifted(static_cast<float>(kPlugTopZ));
+    const float bootR = S * 2.5f;
+    juce::Path boot;
+    boot.startNewSubPath(shoulder.x - bodyR * 0.82f, shoulder.y);
+    boot.lineTo(top.x - bootR, top.y);
+    boot.lineTo(top.x + bootR, top.y);
+    boot.lineTo(shoulder.x + bodyR * 0.82f, shoulder.y);
+    boot.addPath(ellipseAt(shoulder, bodyR * 0.82f));
+    boot.setUsingNonZeroWinding(true);
+    juce::ColourGradient bootFill(main.brighter(0.15f), top.x - bodyR, 0, dark.darker(0.1f), top.x + bodyR, 0, false);
+    g.setGradientFill(bootFill);
+    g.fillPath(boot);
+    juce::ColourGradient tg(main.brighter(0.4f), top.x - bootR, top.y - bootR, main.darker(0.2f), top.x + bootR, top.y + bootR, false);
     g.setGradientFill(tg);
-    g.fillPath(ellipseAt(top, S * 3.4f));
+    g.fillPath(ellipseAt(top, bootR));
     // The cord's end leaving the boot.
     g.setColour(dark);
-    g.fillPath(ellipseAt(top, S * 1.7f));
+    g.fillPath(ellipseAt(top, S * 1.6f));
     g.setColour(main);
-    g.fillPath(ellipseAt(top.translated(-0.6f, -0.6f), S * 1.3f));
+    g.fillPath(ellipseAt(top.translated(-0.5f, -0.7f), S * 1.2f));
     return img;
 }
 

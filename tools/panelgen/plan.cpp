@@ -9,8 +9,8 @@ namespace {
 constexpr Side above = Side::above, below = Side::below, left = Side::left, right = Side::right;
 
 // Standard legend sizes, mm of font height.
-constexpr float kHeading = 3.0f;
-constexpr float kSmall = 2.5f;
+constexpr float kHeading = 3.4f;
+constexpr float kSmall = 3.1f;
 
 struct Builder {
     Plan p;
@@ -135,7 +135,7 @@ void console(Builder& b)
             b.vslider("vco1_mod1", 97, 550, 584, "LFO1");
             b.vslider("vco1_mod2", 110.6f, 550, 584, "EXT");
             b.toggle("vco1_att1", 97, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle("vco1_att2", 110.6f, 533, 2, "horizontal", { "1/10", "1" });
+            b.toggle("vco1_att2", 110.6f, 533, 2, "horizontal", {});
             b.jack("vco1_pwm", "PWM IN");
             b.jack("vco1_ext", "EXT IN");
         } else {
@@ -144,8 +144,8 @@ void console(Builder& b)
             b.vslider(v + "_mod2", 97 + ox, 550, 584, mod2);
             b.vslider(v + "_mod3", 112.5f + ox, 550, 584, "EXT");
             b.toggle(v + "_att1", 70.5f + ox, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle(v + "_att2", 97 + ox, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle(v + "_att3", 112.5f + ox, 533, 2, "horizontal", { "1/10", "1" });
+            b.toggle(v + "_att2", 97 + ox, 533, 2, "horizontal", {});
+            b.toggle(v + "_att3", 112.5f + ox, 533, 2, "horizontal", {});
             b.sw(v + "_syncmode", 68.5f + ox, 486, 2, 9, true, { "STR", "WEAK" }, left);
             b.jack(v + "_sync", "SYNC");
             b.jack(v + "_ext", "EXT IN");
