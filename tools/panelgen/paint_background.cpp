@@ -266,10 +266,10 @@ void paintKnobScale(juce::Graphics& g, const Knob& k)
     const double d = sheetDiameter(k.sheet);
     const double R = d * 0.5;
     // Shadow the knob casts on the panel, below it (light from above).
-    softShadow(g, ellipseMm(k.x, k.y + 1.2, R * 0.98), R * S * 0.35f, 0.65f, 0, 6);
-    // A darker well the knob stands in.
-    g.setColour(juce::Colours::black.withAlpha(0.22f));
-    g.fillPath(ellipseMm(k.x, k.y, R + 0.6));
+    softShadow(g, ellipseMm(k.x, k.y + 1.0, R * 0.9), R * S * 0.3f, 0.45f, 0, 6);
+    // A faint ring where the knob meets the panel.
+    g.setColour(juce::Colours::black.withAlpha(0.18f));
+    g.strokePath(ellipseMm(k.x, k.y, R + 0.3), juce::PathStrokeType(0.5f * S));
     if (k.sheet == "KF")
         return;
     g.setColour(kInk);
@@ -456,8 +456,8 @@ void paintToggle(juce::Graphics& g, const Toggle& t)
     const float size = kMarkSize;
     if (horizontal) {
         if (t.marks.size() >= 2) {
-            label(g, t.marks[0], t.x, t.y, 6.0, 0, Side::left, size, 0.3);
-            label(g, t.marks[1], t.x, t.y, 6.0, 0, Side::right, size, 0.3);
+            label(g, t.marks[0], t.x, t.y, 5.6, 0, Side::left, size, 0.3);
+            label(g, t.marks[1], t.x, t.y, 5.6, 0, Side::right, size, 0.3);
         }
     } else if (t.lpos == "right" || t.lpos == "left") {
         const Side side = t.lpos == "right" ? Side::right : Side::left;
@@ -467,11 +467,11 @@ void paintToggle(juce::Graphics& g, const Toggle& t)
             label(g, t.marks[i], t.x, y, 4.0, 0, side, size, 0.3);
         }
     } else if (t.marks.size() >= 2) {
-        label(g, t.marks[0], t.x, t.y, 0, 6.2, Side::above, size, 0.3);
+        label(g, t.marks[0], t.x, t.y, 0, 6.4, Side::above, size, 0.3);
         label(g, t.marks[t.marks.size() - 1], t.x, t.y, 0, 4.0, Side::below, size, 0.5);
     }
     const bool marksAbove = !horizontal && t.lpos == "vertical" && !t.marks.empty();
-    label(g, t.label, t.x, t.y, 4, marksAbove ? 6.2 + size + 0.4 : 6.0, t.labelSide, kLabelSize, 0.5);
+    label(g, t.label, t.x, t.y, 4, marksAbove ? 6.4 + size + 0.4 : 6.0, t.labelSide, kLabelSize, 0.5);
 }
 
 // ---------------------------------------------------------------- buttons, lamps, meters

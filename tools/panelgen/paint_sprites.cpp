@@ -324,7 +324,7 @@ juce::Image toggleBat(float dirX, float dirY)
     juce::Image img = blank(kBatSize, kBatSize);
     juce::Graphics g(img);
     const juce::Point<float> base(kBatSize * 0.5f, static_cast<float>(kBatAnchorY));
-    const float len = 10.5f;
+    const float len = 8.5f;
     const float lean = (dirX == 0 && dirY == 0) ? 0.0f : 28.0f * juce::MathConstants<float>::pi / 180.0f;
     const float horizontal = len * std::sin(lean), up = len * std::cos(lean) + 2.5f;
     const juce::Point<float> foot(base.x, base.y - 2.5f * sinT * S);
