@@ -722,6 +722,13 @@ juce::Image paintBackground(const Plan& plan)
         paintButton(g, b);
     for (const auto& l : plan.leds)
         paintLed(g, l);
+    // The multiples: each column of five is joined, as printed on the face.
+    for (const char* column : { "mult1_", "mult2_" }) {
+        const int first = findJackIndex(std::string(column) + "1"), last = findJackIndex(std::string(column) + "5");
+        const auto a = at(jackDefs[first].x, jackDefs[first].y), b = at(jackDefs[last].x, jackDefs[last].y);
+        g.setColour(kInk);
+        g.drawLine(a.x, a.y, b.x, b.y, 0.7f * S);
+    }
     for (int j = 0; j < numJacks; ++j)
         paintJack(g, jackDefs[j].x, jackDefs[j].y);
     for (const auto& jl : plan.jackLabels) {
@@ -748,9 +755,15 @@ juce::Image paintBackground(const Plan& plan)
     // Light from above: the upper parts of each cabinet a touch brighter.
     for (const auto& c : plan.cabinets) {
         const auto r = mmRect(c.x0, c.y0, c.x1, c.y1);
-        juce::ColourGradient light(juce::Colours::white.withAlpha(0.05f), 0, r.getY(), juce::Colours::black.withAlpha(0.10f),
+        juce::ColourGradient light(juce::Colours::white.withAlpha(0.06f), 0, r.getY(), juce::Colours::black.withAlpha(0.12f),
                                    0, r.getBottom(), false);
         g.setGradientFill(light);
+        g.fillRect(r);
+        // A broad, soft sheen across the metal, as a studio light leaves it.
+        juce::ColourGradient sheen(juce::Colours::transparentWhite, r.getX(), r.getY(), juce::Colours::transparentWhite,
+                                   r.getRight(), r.getBottom(), false);
+        sheen.addColour(0.38, juce::Colours::white.withAlpha(0.05f));
+        g.setGradientFill(sheen);
         g.fillRect(r);
     }
     return img;

@@ -228,6 +228,10 @@ juce::Image faderCap(bool horizontal)
     const float w = (horizontal ? 5.6f : 9.0f) * S, d = (horizontal ? 9.0f : 5.6f) * S * cosT;
     const float lift = 8.0f * sinT * S;
     juce::Rectangle<float> foot(base.x - w / 2, base.y - d / 2, w, d);
+    // Its shadow on the panel, cast downwards by the light above.
+    juce::Path castShadow;
+    castShadow.addRoundedRectangle(foot.expanded(S * 0.2f), S * 0.8f);
+    softShadow(g, castShadow, S * 1.2f, 0.55f, S * 0.2f, S * 1.6f);
     // Sides: the block's front face seen below its top.
     juce::Path body;
     body.addRoundedRectangle(foot.withTop(foot.getY() - lift), S * 0.6f);
@@ -271,6 +275,9 @@ juce::Image switchNub(bool vertical)
     const float w = (vertical ? 3.2f : 4.4f) * S, d = (vertical ? 4.4f : 3.2f) * S * cosT;
     const float lift = 4.0f * sinT * S;
     juce::Rectangle<float> foot(base.x - w / 2, base.y - d / 2, w, d);
+    juce::Path castShadow;
+    castShadow.addRoundedRectangle(foot, S * 0.5f);
+    softShadow(g, castShadow, S * 0.7f, 0.5f, S * 0.15f, S * 0.9f);
     juce::Path body;
     body.addRoundedRectangle(foot.withTop(foot.getY() - lift), S * 0.4f);
     g.setColour(juce::Colour(0xff060607));
@@ -299,6 +306,10 @@ juce::Image leverHandle()
     const juce::Point<float> base(kLeverSize * 0.5f, static_cast<float>(kLeverAnchorY));
     const float lift = 12.0f * sinT * S;
     const juce::Point<float> tip(base.x, base.y - lift);
+    // The ball's shadow on the gate plate below it.
+    juce::Path castShadow;
+    castShadow.addEllipse(base.x - S * 2.2f, base.y - S * 0.6f, S * 4.4f, S * 3.2f);
+    softShadow(g, castShadow, S * 0.8f, 0.5f, 0, S * 0.8f);
     // Shaft.
     juce::ColourGradient shaft(juce::Colour(0xffe8e8e4), base.x - S * 0.7f, 0, juce::Colour(0xff5a5a58),
                                base.x + S * 0.7f, 0, false);
