@@ -4,6 +4,7 @@
 // state of every module for up to eight voices, and the resampling and output
 // stage. Audio thread only; holds no locks; only prepare() allocates.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "jack_table.h"
 #include "keyboard_controller.h"
 #include "sequencer.h"
+#include "voltages.h"
 #include "dsp/ladder_filter.h"
 #include "dsp/lfo_core.h"
 #include "dsp/oversampler.h"
@@ -25,7 +27,10 @@ inline constexpr int maxVoices = 8;
 struct Envelope {
     enum Stage : int32_t { idle = 0, attack = 1, decay = 2, release = 3 };
     int32_t stage = idle;
-    float level = 0;     // volts
+    // Volts. Double, so that a ten-second segment at 4x (a coefficient near
+    // 1e-6) keeps moving until it arrives instead of stalling short of its
+    // target when each step falls below half a float step.
+    double level = 0;
     bool gateWas = false; // gate at the previous sample
 };
 
@@ -43,7 +48,7 @@ struct VoiceState {
     SvfFilter svf1, svf2;    // VCF-1 state-variable model, VCF-2
     Envelope env[2];         // ADSR-1, ADSR-2
     float efLevel = 0;       // envelope follower level, volts
-    float intLevel = 0;      // integrator level, volts
+    double intLevel = 0;     // integrator level, volts (double: a 3 s lag must arrive, see Envelope)
     float vcoBus[3] {};      // each VCO's selected waveform as it feeds filters and ring modulator
     float drift[3] {};       // current pitch drift of each VCO, volts
     float driftTarget[3] {}; // drift values being approached, volts
@@ -129,7 +134,7 @@ struct ZQ48Engine {
 
     // 23.-26.
     float stdPhase = 0, sweepPhase = 0;
-    float lfo1Fade = 1;         // LFO-1 delay fade 0..1
+    double lfo1Fade = 1;        // LFO-1 delay fade 0..1 (double: a 10 s delay must reach full depth)
     float meterL = 0, meterR = 0;
     float powerFade = 1;        // 0..1
     bool prevAnyGate = false;
@@ -166,8 +171,22 @@ struct ZQ48Engine {
     int32_t stdDest = 1;
     float vpVolts = 0, monitorGain = 1, psThreshold = 0, psTime = 0, bendPosition = 0;
 
+    // Per-chunk values hoisted out of the per-sample code, also from updateParameters.
+    float rateInv = 1.0f / 96000; // 1 / internalRate, seconds
+    float shInc = 0;            // sample-and-hold clock phase step per internal sample
+    float stdInc = 0;           // standard oscillator phase step
+    float sweepInc = 0;         // phaser sweep phase step
+    float vcoMaxHz = 43200;     // 0.45 x internalRate
+
     // 28.
     bool prevHostPlaying = false;
+
+    // Developer tap for the render tool and tests: when set, render calls it
+    // after every host sample with the sample's index in the chunk, so that
+    // jack values can be recorded at the host rate. Nothing else uses it.
+    using SampleTap = void (*)(void* context, const ZQ48Engine& engine, int sample);
+    SampleTap sampleTap = nullptr;
+    void* sampleTapContext = nullptr;
 
     ZQ48Engine();
 
@@ -180,14 +199,61 @@ struct ZQ48Engine {
     void updatePolyRouting() noexcept;
 
     // Voltage at an input (or multiple) for one voice: 0 without a cord,
-    // non-finite readings give 0, held within +-15 V.
-    float readInput(int jack, int voice) const noexcept;
+    // non-finite readings give 0, held within +-15 V. Inline: the voices read
+    // two dozen inputs per internal sample.
+    float readInput(int jack, int voice) const noexcept
+    {
+        const int s = cableSource[jack];
+        if (s < 0)
+            return 0.0f; // unplugged; normals are applied by the reading module
+        return heldReading(jackValue[s][jackDefs[s].perVoice == 1 ? voice : 0]);
+    }
 
     // Voltage at an input of a shared module: a per-voice source is summed over the voices in use.
-    float readInputSummed(int jack) const noexcept;
+    float readInputSummed(int jack) const noexcept
+    {
+        const int s = cableSource[jack];
+        if (s < 0)
+            return 0.0f;
+        if (jackDefs[s].perVoice == 1 && polyJack[s]) {
+            float sum = 0.0f;
+            for (int v = 0; v < voicesInUse; ++v)
+                sum += jackValue[s][v];
+            return heldReading(sum);
+        }
+        return heldReading(jackValue[s][0]);
+    }
 
     bool hasCord(int jack) const noexcept { return cableSource[jack] >= 0; }
 
     // Renders n host samples of stereo output, overwriting left and right.
     void render(float* left, float* right, int n) noexcept;
+
+    // Maps the panel values to the derived values, the keyboard's glide,
+    // pitch and bend and the sequencer's step and clock fields. Once per render call.
+    void updateParameters() noexcept;
+
+    // One host sample of the keyboard-rate modules: keyboard, phrase start,
+    // transport follow, sequencer. bps: host beats per host sample, negative
+    // when the sequencer does not follow the host clock.
+    void tickControl(float dt, double bps) noexcept;
+
+    // One internal sample of the whole console; first marks the first of the
+    // factor internal samples of a host sample. Returns the output module's signals.
+    void tickAudio(bool first, float& left, float& right) noexcept;
+
+    // One internal sample of one voice's modules; lfo1 is LFO-1 after its delay fade.
+    void tickVoice(int voice, bool first, float lfo1) noexcept;
+
+    // After a non-finite chunk: prepare again, and reset every piece of state
+    // that prepare keeps and that holds a non-finite value.
+    void recoverFromNonFinite() noexcept;
+
+private:
+    static float heldReading(float v) noexcept
+    {
+        if (!std::isfinite(v))
+            return 0.0f;
+        return v < -volts::inputLimit ? -volts::inputLimit : (v > volts::inputLimit ? volts::inputLimit : v);
+    }
 };
