@@ -48,6 +48,7 @@ void ZQ48Engine::updateParameters() noexcept
     const PanelReader p {params};
     const float r = internalRate;
     rateInv = 1.0f / r;
+    rateInvD = 1.0 / static_cast<double>(r);
     vcoMaxHz = 0.45f * r;
 
     // VCO-1, VCO-2, VCO-3: pitch, range, fine, pulse width, wave, key CV.
@@ -150,7 +151,7 @@ void ZQ48Engine::updateParameters() noexcept
     shMode = p.index(ctl::sh_mode, 3);
     shInternal = p.index(ctl::sh_clock, 2) == 1;
     shRate = expMap(p(ctl::sh_rate), 0.3f, 30.0f);
-    shInc = shRate * rateInv;
+    shInc = static_cast<double>(shRate) * rateInvD;
     shSmooth = onePoleCoeff(0.0003f, r);
 
     // Amplifier, envelope follower, integrator.
@@ -182,7 +183,7 @@ void ZQ48Engine::updateParameters() noexcept
     psRes = p(ctl::ps_res);
     psInt = p(ctl::ps_int);
     psSpeed = expMap(p(ctl::ps_speed), 0.03f, 10.0f);
-    sweepInc = psSpeed * rateInv;
+    sweepInc = static_cast<double>(psSpeed) * rateInvD;
     psAuto = p.index(ctl::ps_auto, 2) == 0;
 
     // Standard oscillator: off below 0.02; 110 .. 1760 Hz square or a 1 kHz sine.

@@ -45,10 +45,11 @@ inline void resetIfNotFinite(double& x, double value = 0.0) noexcept
 }
 
 // A phase must be a finite number in 0 .. 1.
-inline void resetPhase(float& phase) noexcept
+template <typename T>
+inline void resetPhase(T& phase) noexcept
 {
-    if (!(phase >= 0.0f && phase < 1.0f))
-        phase = 0.0f;
+    if (!(phase >= T(0) && phase < T(1)))
+        phase = T(0);
 }
 
 } // namespace
@@ -235,6 +236,7 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
             if (!std::isfinite(e.level)) {
                 e.level = 0;
                 e.stage = Envelope::idle;
+                e.gateWas = false; // a key still held starts a new attack
             }
         }
         for (int i = 0; i < 3; ++i) {

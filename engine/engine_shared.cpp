@@ -71,10 +71,10 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
         bool high;
         if (shInternal) {
             shPhase += shInc;
-            take = shPhase >= 1.0f;
+            take = shPhase >= 1.0;
             if (take)
                 shPhase -= std::floor(shPhase);
-            high = shPhase < 0.5f;
+            high = shPhase < 0.5;
         } else {
             take = shPrevClock < volts::gateThreshold && c >= volts::gateThreshold;
             high = c >= volts::gateThreshold;
@@ -123,8 +123,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
             psTimer = psTime > 0.004f ? psTime : 0.004f;
         psPrevInput = u;
         float out = 0.0f;
-        if (psTimer > 0.0f) {
-            psTimer -= rateInv;
+        if (psTimer > 0.0) {
+            psTimer -= rateInvD;
             out = volts::gateHigh;
         }
         status.pshaperLamp = out > 0.0f ? 1.0f : 0.0f;
@@ -194,9 +194,9 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
         float sweep;
         if (psAuto) {
             sweepPhase += sweepInc;
-            if (sweepPhase >= 1.0f)
-                sweepPhase -= 1.0f;
-            sweep = dsp::sineShape(triangleOf(sweepPhase), dsp::sineShapeHalf) * psInt + 0.5f;
+            if (sweepPhase >= 1.0)
+                sweepPhase -= 1.0;
+            sweep = dsp::sineShape(triangleOf(static_cast<float>(sweepPhase)), dsp::sineShapeHalf) * psInt + 0.5f;
         } else {
             sweep = dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
         }

@@ -114,7 +114,11 @@ struct ZQ48Engine {
 
     // 14.-17.
     LfoCore lfo1, lfo2;
-    float shHeld = 0, shSmoothed = 0, shPhase = 0, shPrevClock = 0; // sample and hold
+    float shHeld = 0, shSmoothed = 0, shPrevClock = 0; // sample and hold, volts
+    // Internal clock phase 0..1. The slow phase accumulators are doubles: a
+    // float phase stepping by 1e-5 or less rounds every step and runs the
+    // clock fast or slow by up to several per cent, depending on the rate.
+    double shPhase = 0;
     SpringReverb reverb;
     PhaseShifter phaser;
 
@@ -125,7 +129,7 @@ struct ZQ48Engine {
 
     // 19. Pulse shaper.
     float psPrevInput = 0;      // volts
-    float psTimer = 0;          // seconds of output pulse left
+    double psTimer = 0;         // seconds of output pulse left (double: counts down 3 s in 5 us steps)
 
     // 20.-22. Output stage.
     Oversampler oversamplerL, oversamplerR;
@@ -133,7 +137,8 @@ struct ZQ48Engine {
     std::vector<float> bufL, bufR; // internal-rate samples of the current chunk
 
     // 23.-26.
-    float stdPhase = 0, sweepPhase = 0;
+    float stdPhase = 0;         // standard oscillator phase 0..1
+    double sweepPhase = 0;      // phaser sweep phase 0..1 (double: 0.03 Hz at 4x is a step of 1.6e-7)
     double lfo1Fade = 1;        // LFO-1 delay fade 0..1 (double: a 10 s delay must reach full depth)
     float meterL = 0, meterR = 0;
     float powerFade = 1;        // 0..1
@@ -173,9 +178,10 @@ struct ZQ48Engine {
 
     // Per-chunk values hoisted out of the per-sample code, also from updateParameters.
     float rateInv = 1.0f / 96000; // 1 / internalRate, seconds
-    float shInc = 0;            // sample-and-hold clock phase step per internal sample
+    double rateInvD = 1.0 / 96000;
+    double shInc = 0;           // sample-and-hold clock phase step per internal sample
     float stdInc = 0;           // standard oscillator phase step
-    float sweepInc = 0;         // phaser sweep phase step
+    double sweepInc = 0;        // phaser sweep phase step
     float vcoMaxHz = 43200;     // 0.45 x internalRate
 
     // 28.

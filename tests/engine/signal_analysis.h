@@ -188,4 +188,35 @@ inline std::vector<float> sine(double amplitude, double hz, double rate, size_t 
     return x;
 }
 
+// The frequency of the partial near `guessHz` (within about rate / n of it),
+// from the phase it gains between the two halves of the run [from, from + n):
+// far finer than a bin, for measuring pitch to a small fraction of a cent.
+inline double phaseFrequency(const std::vector<float>& x, double rate, double guessHz, size_t from = 0,
+                             size_t n = SIZE_MAX)
+{
+    n = std::min(n, x.size() - from);
+    const size_t half = n / 2;
+    const auto a = toneComponent(x, rate, guessHz, from, half, true);
+    const auto b = toneComponent(x, rate, guessHz, from + half, half, true);
+    const double seconds = static_cast<double>(half) / rate;
+    double d = std::arg(b / a) - std::fmod(2.0 * pi * guessHz * seconds, 2.0 * pi);
+    while (d > pi)
+        d -= 2.0 * pi;
+    while (d < -pi)
+        d += 2.0 * pi;
+    return guessHz + d / (2.0 * pi * seconds);
+}
+
+inline double cents(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
+
+// Times (in samples, interpolated) at which x crosses `level` going up.
+inline std::vector<double> risingCrossings(const std::vector<float>& x, float level)
+{
+    std::vector<double> t;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < level && x[i] >= level)
+            t.push_back(static_cast<double>(i - 1) + (level - x[i - 1]) / (x[i] - x[i - 1]));
+    return t;
+}
+
 } // namespace sig
