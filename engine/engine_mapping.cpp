@@ -222,6 +222,23 @@ void ZQ48Engine::updateParameters() noexcept
     keyboard.bendVolts = bendPosition * bendRange[p.index(ctl::kb_bendrange, 4)];
     voicesInUse = keyboard.mode == KeyboardController::poly ? std::clamp<int32_t>(keyboard.polyCount, 1, maxVoices) : 1;
 
+    // Routing facts for this chunk.
+    ringInUse = vcf2Lvl[3] != 0.0f;
+    for (int j = 0; j < numJacks; ++j)
+        ringInUse = ringInUse || cableSource[j] == jack::rm_out;
+    mixerInUse = hasCord(jack::mix_in1) || hasCord(jack::mix_in2) || hasCord(jack::mix_in3);
+    for (int col = 0; col < 2; ++col) {
+        const int first = jack::mult1_1 + 5 * col;
+        int count = 0;
+        for (int j = first; j < first + 5; ++j) {
+            const int src = cableSource[j];
+            // A cord between two jacks of one column joins what is already joined.
+            if (src >= 0 && src < numJacks && !(src >= first && src < first + 5))
+                multSources[col][count++] = static_cast<int16_t>(src);
+        }
+        multSourceCount[col] = count;
+    }
+
     // Sequencer: the twelve steps and the shared controls.
     static constexpr float divide[6] = {1.0f / 32, 1.0f / 16, 1.0f / 8, 1.0f / 4, 1.0f / 2, 1.0f};
     for (int k = 0; k < Sequencer::numSteps; ++k) {

@@ -132,10 +132,10 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     }
 
     // 8. Voices; H and G are the VCA-1 and VCA-2 sums of the normals.
+    tickVoices(first, lfo1Value);
     float sumVca1 = 0.0f;
     float sumVca2 = 0.0f;
     for (int v = 0; v < voicesInUse; ++v) {
-        tickVoice(v, first, lfo1Value);
         sumVca1 += voices[v].vca1Out;
         sumVca2 += voices[v].vca2Out;
     }
@@ -144,19 +144,18 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     // plugged into it. A cord between two jacks of one column joins what is
     // already joined and adds nothing (it would feed the column back into itself).
     for (int col = 0; col < 2; ++col) {
-        const int first5 = jack::mult1_1 + 5 * col;
+        const int first = jack::mult1_1 + 5 * col;
+        const int count = multSourceCount[col];
         for (int v = 0; v < voicesInUse; ++v) {
             float sum = 0.0f;
-            for (int j = first5; j < first5 + 5; ++j) {
-                const int s = cableSource[j];
-                if (s < 0 || (s >= first5 && s < first5 + 5))
-                    continue;
+            for (int k = 0; k < count; ++k) {
+                const int s = multSources[col][k];
                 float value = jackValue[s][jackDefs[s].perVoice == 1 ? v : 0];
                 if (!std::isfinite(value))
                     value = 0.0f;
                 sum += dsp::clampf(value, -volts::inputLimit, volts::inputLimit);
             }
-            for (int j = first5; j < first5 + 5; ++j)
+            for (int j = first; j < first + 5; ++j)
                 jackValue[j][v] = sum;
         }
     }

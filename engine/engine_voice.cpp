@@ -3,6 +3,9 @@
 // (ladder or state-variable model), VCF-2, the two VCAs, the amplifier,
 // envelope follower and integrator, and the mixer. Voice 0 also drives the
 // lamps of the panel.
+//
+// Each module group is a stage for one voice v; tickVoice runs the stages in
+// order for one voice, tickVoices runs each stage across all voices in use.
 
 #include <cmath>
 
@@ -27,30 +30,27 @@ constexpr double attackAim = 13.0;
 constexpr double attackTop = 10.0;
 constexpr double releaseFloor = 0.0001; // volts; below it the envelope is idle at 0
 
+constexpr float c2Hz = 65.406f; // 0 V: MIDI note 36
+
 } // namespace
 
-void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
+// 1. ADSR-1 and ADSR-2, gated by the voice's key (or the MANUAL GATE), or by
+// their gate inputs in Ext Gate mode.
+inline void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
 {
     VoiceState& vs = voices[v];
-    const float r = internalRate;
-    auto in = [&](int jackIndex) { return readInput(jackIndex, v); };
-    auto slot = [&](int jackIndex) -> float& { return jackValue[jackIndex][v]; };
-
-    // 0. The voice's key voltage, gate and retrigger.
-    const float k1 = slot(jack::kb_cv1);
     const bool keyGate = keyboard.voices[v].gate || manualGate;
     const bool retrig = first && vs.trigEdge;
-
-    // 1. ADSR-1 and ADSR-2.
     static constexpr int gateJack[2] = {jack::adsr1_gate, jack::adsr2_gate};
     static constexpr int outJack[2] = {jack::adsr1_out, jack::adsr2_out};
+
     for (int k = 0; k < 2; ++k) {
         const EnvelopeParams& ep = envParams[k];
         Envelope& e = vs.env[k];
         bool gate;
         bool retrigger = false;
         if (ep.mode == 2) { // Ext Gate: a non-finite reading counts as low (readInput gives 0)
-            gate = (hasCord(gateJack[k]) && in(gateJack[k]) >= volts::gateThreshold) || manualGate;
+            gate = (hasCord(gateJack[k]) && readInput(gateJack[k], v) >= volts::gateThreshold) || manualGate;
         } else {
             gate = keyGate;
             retrigger = ep.mode == 0 && retrig; // Gate+Trig
@@ -86,10 +86,18 @@ void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
         }
         const float level = static_cast<float>(e.level);
         vs.envOut[k] = level;
-        slot(outJack[k]) = level;
+        jackValue[outJack[k]][v] = level;
     }
+}
 
-    // 2. Drift: every 4096 internal samples each VCO gets a new random target
+// 2.-3. Drift and the three VCOs.
+inline void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
+{
+    VoiceState& vs = voices[v];
+    const float r = internalRate;
+    const float k1 = jackValue[jack::kb_cv1][v]; // key voltage with pitch and bend
+
+    // Drift: every 4096 internal samples each VCO gets a new random target
     // (at most about +-6 mV at drift 1).
     if (++vs.driftCounter > 4095) {
         vs.driftCounter = 0;
@@ -103,38 +111,31 @@ void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
         }
     }
 
-    // 3. VCOs.
-    const float shValue = jackValue[jack::sh_out][0];
+    // Pitch of each VCO in volts: key, LFO-1, drift, panel, and its own modulation.
+    float cv[3];
     for (int i = 0; i < 3; ++i) {
         vs.drift[i] += (vs.driftTarget[i] - vs.drift[i]) * 0.0005f;
-        float cv = k1 * keyOn[i] + lfo1 * vcoMod[i][0] + (vs.drift[i] + pitchOffset[i]);
-        float pw = pwCoef[i];
-        float sync = 0.0f;
-        bool syncOn = false;
-        if (i == 0) {
-            cv += in(jack::vco1_ext) * vcoMod[0][1];
-            pw += pwmDepth * in(jack::vco1_pwm);
-        } else if (i == 1) {
-            cv += in(jack::vco2_ext) * vcoMod[1][2] + vs.envOut[0] * vcoMod[1][1];
-            sync = in(jack::vco2_sync);
-            syncOn = hasCord(jack::vco2_sync);
-        } else {
-            cv += in(jack::vco3_ext) * vcoMod[2][2] + shValue * vcoMod[2][1];
-            sync = in(jack::vco3_sync);
-            syncOn = hasCord(jack::vco3_sync);
-        }
-        // 0 V is MIDI note 36 (65.406 Hz).
-        float f = fastExp2(dsp::clampf(cv, -14.0f, 11.0f)) * 65.406f;
+        cv[i] = k1 * keyOn[i] + lfo1 * vcoMod[i][0] + (vs.drift[i] + pitchOffset[i]);
+    }
+    cv[0] += readInput(jack::vco1_ext, v) * vcoMod[0][1];
+    cv[1] += readInput(jack::vco2_ext, v) * vcoMod[1][2] + vs.envOut[0] * vcoMod[1][1];
+    cv[2] += readInput(jack::vco3_ext, v) * vcoMod[2][2] + jackValue[jack::sh_out][0] * vcoMod[2][1];
+    const float pw[3] = {pwCoef[0] + pwmDepth * readInput(jack::vco1_pwm, v), pwCoef[1], pwCoef[2]};
+    const float sync[3] = {0.0f, readInput(jack::vco2_sync, v), readInput(jack::vco3_sync, v)};
+    const bool syncOn[3] = {false, hasCord(jack::vco2_sync), hasCord(jack::vco3_sync)};
+
+    for (int i = 0; i < 3; ++i) {
+        float f = fastExp2(dsp::clampf(cv[i], -14.0f, 11.0f)) * c2Hz;
         f = f > 0.02f ? f : 0.02f;
         f = f < vcoMaxHz ? f : vcoMaxHz;
         VcoCore& osc = vs.vco[i];
-        osc.process(f, pw, sync, syncOn, vcoStrongSync[i], r);
+        osc.process(f, pw[i], sync[i], syncOn[i], vcoStrongSync[i], r);
 
         const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
-        slot(j) = osc.sine;
-        slot(j + 1) = osc.tri;
-        slot(j + 2) = osc.saw;
-        slot(j + 3) = osc.pulse;
+        jackValue[j][v] = osc.sine;
+        jackValue[j + 1][v] = osc.tri;
+        jackValue[j + 2][v] = osc.saw;
+        jackValue[j + 3][v] = osc.pulse;
         switch (vcoWave[i]) {
         case 0: vs.vcoBus[i] = osc.sine; break;
         case 1: vs.vcoBus[i] = osc.tri; break;
@@ -142,126 +143,191 @@ void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
         default: vs.vcoBus[i] = osc.pulse - 5.0f; break;
         }
     }
+}
 
-    // 4. Ring modulator; the small X term lets a little of X through.
-    const float ringX = rmX < 3 ? vs.vcoBus[rmX] : in(jack::rm_x);
-    float ringY;
+// 4. Ring modulator; the small X term lets a little of X through. A voice
+// whose ring output nothing uses (no cord from it, VCF-2's ring input
+// closed, not voice 0 with its lamp) skips it and keeps its last value.
+inline void ZQ48Engine::voiceRingModulator(int v) noexcept
+{
+    if (v != 0 && !ringInUse)
+        return;
+    VoiceState& vs = voices[v];
+    const float x = rmX < 3 ? vs.vcoBus[rmX] : readInput(jack::rm_x, v);
+    float y;
     switch (rmY) {
-    case 0: ringY = vs.vcoBus[0]; break;
-    case 1: ringY = vs.vcoBus[1]; break;
-    case 2: ringY = whiteNoise; break;
-    default: ringY = in(jack::rm_y); break;
+    case 0: y = vs.vcoBus[0]; break;
+    case 1: y = vs.vcoBus[1]; break;
+    case 2: y = whiteNoise; break;
+    default: y = readInput(jack::rm_y, v); break;
     }
-    vs.ringOut = 10.0f * padeTanh(ringY * ringX * 0.020000001f + ringX * 0.00080000004f);
-    slot(jack::rm_out) = vs.ringOut;
+    vs.ringOut = 10.0f * padeTanh(y * x * 0.020000001f + x * 0.00080000004f);
+    jackValue[jack::rm_out][v] = vs.ringOut;
     if (v == 0)
         status.ringLevel = lampPeak(status.ringLevel, std::fabs(vs.ringOut) * 0.2f);
+}
 
-    // 5. VCF-1. The noise input always leaks a little white noise.
-    {
-        const float input = in(jack::vcf1_in) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1]
-                            + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2]
-                               + vcf1Lvl[0] * vs.vcoBus[0]);
-        const float octaves = in(jack::vcf1_cv) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1]
-                              + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
-        const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
-        float out;
-        if (vcf1Model == 1) {
-            out = vs.svf1.process(input, fc, vcf1Res, vcf1Mode, r);
-        } else {
-            const float amount = dsp::clampf(in(jack::vcf1_rescv) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
-            out = vs.ladder.process(input, fc, amount, r);
-        }
-        vs.vcf1Out = out;
-        slot(jack::vcf1_out) = out;
-        if (v == 0) {
-            status.vcf1Over = lampPeak(status.vcf1Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
-            status.vcf1Level = lampPeak(status.vcf1Level, std::fabs(out) * 0.25f);
-        }
+// 5. VCF-1. The noise input always leaks a little white noise.
+inline void ZQ48Engine::voiceFilter1(int v, float lfo1) noexcept
+{
+    VoiceState& vs = voices[v];
+    const float k1 = jackValue[jack::kb_cv1][v];
+    const float input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1]
+                        + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
+    const float octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1]
+                          + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
+    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f)); // Hz
+    float out;
+    if (vcf1Model == 1) {
+        out = vs.svf1.process(input, fc, vcf1Res, vcf1Mode, internalRate);
+    } else {
+        const float amount = dsp::clampf(readInput(jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
+        out = vs.ladder.process(input, fc, amount, internalRate);
     }
-
-    // 6. VCF-2 (state-variable).
-    {
-        const float input = in(jack::vcf2_in) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0])
-                            + (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
-        const float octaves = in(jack::vcf2_cv) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1]
-                              + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
-        const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
-        const float out = vs.svf2.process(input, fc, vcf2Res, vcf2Mode, r);
-        vs.vcf2Out = out;
-        slot(jack::vcf2_out) = out;
-        if (v == 0) {
-            status.vcf2Over = lampPeak(status.vcf2Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
-            status.vcf2Level = lampPeak(status.vcf2Level, std::fabs(out) * 0.25f);
-        }
+    vs.vcf1Out = out;
+    jackValue[jack::vcf1_out][v] = out;
+    if (v == 0) {
+        status.vcf1Over = lampPeak(status.vcf1Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
+        status.vcf1Level = lampPeak(status.vcf1Level, std::fabs(out) * 0.25f);
     }
+}
 
-    // 7. VCA-1 and VCA-2. Exponential law: 10 V is unity gain and each volt is
-    // 10 dB, capped at 2; linear law: 10 V is unity, capped at 2.
-    {
-        static constexpr int vcaIn[2] = {jack::vca1_in, jack::vca2_in};
-        static constexpr int vcaCv[2] = {jack::vca1_cv, jack::vca2_cv};
-        static constexpr int vcaOut[2] = {jack::vca1_out, jack::vca2_out};
-        const float* lvl[2] = {vca1Lvl, vca2Lvl};
-        const float* mod[2] = {vca1Mod, vca2Mod};
-        const float gainBase[2] = {vca1Gain, vca2Gain};
-        float* over[2] = {&status.vca1Over, &status.vca2Over};
-        float* level[2] = {&status.vca1Level, &status.vca2Level};
-        float outs[2];
-        for (int m = 0; m < 2; ++m) {
-            const float* L = lvl[m];
-            const float* D = mod[m];
-            const float audio = L[0] * vs.vcf1Out + L[1] * vs.vcf2Out + in(vcaIn[m]) * L[2];
-            const float cv = D[0] * vs.envOut[vcaEnvSel[m]] + gainBase[m] + in(vcaCv[m]) * D[1];
-            float gain;
-            if (vcaExp[m]) {
-                gain = 0.0f;
-                if (cv > 0.0f) {
-                    gain = fastExp2((cv - 10.0f) * 1.660964f);
-                    gain = gain < 2.0f ? gain : 2.0f;
-                }
-            } else {
-                gain = dsp::clampf(cv * 0.1f, 0.0f, 2.0f);
-            }
-            const float out = 11.0f * padeTanh(gain * audio * 0.09090909f);
-            outs[m] = out;
-            slot(vcaOut[m]) = out;
-            if (v == 0) {
-                *over[m] = lampPeak(*over[m], std::fabs(audio) > 6.5f ? 1.0f : 0.0f);
-                *level[m] = lampPeak(*level[m], std::fabs(out) * 0.25f);
-            }
-        }
-        vs.vca1Out = outs[0];
-        vs.vca2Out = outs[1];
+// 6. VCF-2 (state-variable).
+inline void ZQ48Engine::voiceFilter2(int v, float lfo1) noexcept
+{
+    VoiceState& vs = voices[v];
+    const float k1 = jackValue[jack::kb_cv1][v];
+    const float input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0])
+                        + (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
+    const float octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1]
+                          + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
+    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
+    const float out = vs.svf2.process(input, fc, vcf2Res, vcf2Mode, internalRate);
+    vs.vcf2Out = out;
+    jackValue[jack::vcf2_out][v] = out;
+    if (v == 0) {
+        status.vcf2Over = lampPeak(status.vcf2Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
+        status.vcf2Level = lampPeak(status.vcf2Level, std::fabs(out) * 0.25f);
     }
+}
 
-    // 8. Amplifier.
-    const float amp = 10.0f * padeTanh(in(jack::amp_in) * ampGain * 0.1f);
-    slot(jack::amp_out) = amp;
+// 7. VCA-1 and VCA-2. Exponential law: 10 V is unity gain and each volt is
+// 10 dB, capped at 2; linear law: 10 V is unity, capped at 2. The output
+// saturates softly towards 11 V.
+inline float ZQ48Engine::vcaGain(int m, float cv) const noexcept
+{
+    if (vcaExp[m]) {
+        if (!(cv > 0.0f))
+            return 0.0f;
+        const float g = fastExp2((cv - 10.0f) * 1.660964f);
+        return g < 2.0f ? g : 2.0f;
+    }
+    return dsp::clampf(cv * 0.1f, 0.0f, 2.0f);
+}
 
-    // 9. Envelope follower, normalled from the amplifier: 4 ms up, 60 ms down.
-    const float efIn = hasCord(jack::ef_in) ? in(jack::ef_in) : amp;
+inline void ZQ48Engine::voiceAmplifiers(int v) noexcept
+{
+    VoiceState& vs = voices[v];
+
+    const float audio1 = vca1Lvl[0] * vs.vcf1Out + vca1Lvl[1] * vs.vcf2Out + readInput(jack::vca1_in, v) * vca1Lvl[2];
+    const float cv1 = vca1Mod[0] * vs.envOut[vcaEnvSel[0]] + vca1Gain + readInput(jack::vca1_cv, v) * vca1Mod[1];
+    const float g1 = vcaGain(0, cv1);
+    // No signal in gives exactly 0 V out: the saturator need not run.
+    const float out1 = audio1 != 0.0f ? 11.0f * padeTanh(g1 * audio1 * 0.09090909f) : 0.0f;
+
+    const float audio2 = vca2Lvl[0] * vs.vcf1Out + vca2Lvl[1] * vs.vcf2Out + readInput(jack::vca2_in, v) * vca2Lvl[2];
+    const float cv2 = vca2Mod[0] * vs.envOut[vcaEnvSel[1]] + vca2Gain + readInput(jack::vca2_cv, v) * vca2Mod[1];
+    const float g2 = vcaGain(1, cv2);
+    const float out2 = audio2 != 0.0f ? 11.0f * padeTanh(g2 * audio2 * 0.09090909f) : 0.0f;
+
+    vs.vca1Out = out1;
+    vs.vca2Out = out2;
+    jackValue[jack::vca1_out][v] = out1;
+    jackValue[jack::vca2_out][v] = out2;
+    if (v == 0) {
+        status.vca1Over = lampPeak(status.vca1Over, std::fabs(audio1) > 6.5f ? 1.0f : 0.0f);
+        status.vca1Level = lampPeak(status.vca1Level, std::fabs(out1) * 0.25f);
+        status.vca2Over = lampPeak(status.vca2Over, std::fabs(audio2) > 6.5f ? 1.0f : 0.0f);
+        status.vca2Level = lampPeak(status.vca2Level, std::fabs(out2) * 0.25f);
+    }
+}
+
+// 8.-11. Amplifier, envelope follower, integrator and mixer.
+inline void ZQ48Engine::voiceUtilities(int v) noexcept
+{
+    VoiceState& vs = voices[v];
+
+    // Amplifier (0 V out without a cord in).
+    const float amp = hasCord(jack::amp_in) ? 10.0f * padeTanh(readInput(jack::amp_in, v) * ampGain * 0.1f) : 0.0f;
+    jackValue[jack::amp_out][v] = amp;
+
+    // Envelope follower, normalled from the amplifier: 4 ms up, 60 ms down.
+    const float efIn = hasCord(jack::ef_in) ? readInput(jack::ef_in, v) : amp;
     const float efTarget = 2.0f * std::fabs(efIn);
     vs.efLevel += (efTarget - vs.efLevel) * (vs.efLevel < efTarget ? efAttack : efRelease);
     const float efOut = vs.efLevel < 10.0f ? vs.efLevel : 10.0f;
-    slot(jack::ef_out) = efOut;
+    jackValue[jack::ef_out][v] = efOut;
     if (v == 0)
         status.efLevel = dsp::clampf(efOut * 0.2f, 0.0f, 1.0f);
 
-    // 10. Integrator, normalled from the follower: falling is slower than rising.
-    const double intIn = hasCord(jack::int_in) ? in(jack::int_in) : efOut;
+    // Integrator, normalled from the follower: falling is slower than rising.
+    const double intIn = hasCord(jack::int_in) ? readInput(jack::int_in, v) : efOut;
     const float coef = intIn > vs.intLevel ? intCoef : 0.87f * intCoef;
     vs.intLevel += (intIn - vs.intLevel) * static_cast<double>(coef);
-    slot(jack::int_out) = static_cast<float>(vs.intLevel);
+    jackValue[jack::int_out][v] = static_cast<float>(vs.intLevel);
 
-    // 11. Mixer, with its saturating output and the inverted output.
-    const float mix = in(jack::mix_in2) * mixLvl[1] + in(jack::mix_in1) * mixLvl[0] + in(jack::mix_in3) * mixLvl[2];
-    slot(jack::mix_out) = 13.0f * padeTanh(mix * 0.07692308f);
-    slot(jack::mix_inv) = 13.0f * padeTanh(-mix * 0.07692308f);
-
-    // 12. LFO lamps.
-    if (v == 0) {
-        status.lfo1Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo1_out][0]) * 0.15f, 0.0f, 1.0f);
-        status.lfo2Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo2_out][0]) * 0.15f, 0.0f, 1.0f);
+    // Mixer, with its saturating output and the inverted output (0 V with nothing plugged in).
+    if (mixerInUse) {
+        const float mix = readInput(jack::mix_in2, v) * mixLvl[1] + readInput(jack::mix_in1, v) * mixLvl[0]
+                          + readInput(jack::mix_in3, v) * mixLvl[2];
+        jackValue[jack::mix_out][v] = 13.0f * padeTanh(mix * 0.07692308f);
+        jackValue[jack::mix_inv][v] = 13.0f * padeTanh(-mix * 0.07692308f);
+    } else {
+        jackValue[jack::mix_out][v] = 0.0f;
+        jackValue[jack::mix_inv][v] = 0.0f;
     }
+}
+
+// 12. LFO lamps, shown with voice 0.
+inline void ZQ48Engine::lfoLamps() noexcept
+{
+    status.lfo1Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo1_out][0]) * 0.15f, 0.0f, 1.0f);
+    status.lfo2Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo2_out][0]) * 0.15f, 0.0f, 1.0f);
+}
+
+void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
+{
+    voiceEnvelopes(v, first);
+    voiceOscillators(v, lfo1);
+    voiceRingModulator(v);
+    voiceFilter1(v, lfo1);
+    voiceFilter2(v, lfo1);
+    voiceAmplifiers(v);
+    voiceUtilities(v);
+    if (v == 0)
+        lfoLamps();
+}
+
+// All voices in use, one module group at a time. A voice reads only its own
+// slots and shared values, never another voice's, so this order gives exactly
+// what tickVoice gives voice by voice; but the independent chains of the
+// voices now sit side by side, where the processor overlaps them.
+void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
+{
+    const int n = voicesInUse;
+    for (int v = 0; v < n; ++v)
+        voiceEnvelopes(v, first);
+    for (int v = 0; v < n; ++v)
+        voiceOscillators(v, lfo1);
+    for (int v = 0; v < n; ++v)
+        voiceRingModulator(v);
+    for (int v = 0; v < n; ++v)
+        voiceFilter1(v, lfo1);
+    for (int v = 0; v < n; ++v)
+        voiceFilter2(v, lfo1);
+    for (int v = 0; v < n; ++v)
+        voiceAmplifiers(v);
+    for (int v = 0; v < n; ++v)
+        voiceUtilities(v);
+    lfoLamps();
 }

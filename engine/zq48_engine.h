@@ -183,6 +183,12 @@ struct ZQ48Engine {
     float stdInc = 0;           // standard oscillator phase step
     double sweepInc = 0;        // phaser sweep phase step
     float vcoMaxHz = 43200;     // 0.45 x internalRate
+    // Per-chunk facts of the routing, so that modules whose outputs nothing
+    // uses skip their work.
+    bool ringInUse = true;      // a cord leaves the ring modulator, or VCF-2 takes it in
+    bool mixerInUse = true;     // a cord enters the mixer
+    int16_t multSources[2][5] {}; // per column of multiples: the jacks plugged into it from outside
+    int32_t multSourceCount[2] {};
 
     // 28.
     bool prevHostPlaying = false;
@@ -251,11 +257,25 @@ struct ZQ48Engine {
     // One internal sample of one voice's modules; lfo1 is LFO-1 after its delay fade.
     void tickVoice(int voice, bool first, float lfo1) noexcept;
 
+    // The same for every voice in use, module group by module group.
+    void tickVoices(bool first, float lfo1) noexcept;
+
     // After a non-finite chunk: prepare again, and reset every piece of state
     // that prepare keeps and that holds a non-finite value.
     void recoverFromNonFinite() noexcept;
 
 private:
+    // The module groups of the voice chain, in order.
+    void voiceEnvelopes(int voice, bool first) noexcept;
+    void voiceOscillators(int voice, float lfo1) noexcept;
+    void voiceRingModulator(int voice) noexcept;
+    void voiceFilter1(int voice, float lfo1) noexcept;
+    void voiceFilter2(int voice, float lfo1) noexcept;
+    void voiceAmplifiers(int voice) noexcept;
+    void voiceUtilities(int voice) noexcept;
+    void lfoLamps() noexcept;
+    float vcaGain(int vca, float cv) const noexcept;
+
     static float heldReading(float v) noexcept
     {
         if (!std::isfinite(v))
