@@ -259,6 +259,7 @@ TEST(PanelResources, LookupByIdentifier)
     const char* data = lookupPanelResource("ui_json", size);
     ASSERT_NE(data, nullptr);
     EXPECT_GT(size, 0);
+    const int uiSize = size;
     EXPECT_TRUE(juce::JSON::parse(juce::String::fromUTF8(data, size))["layout"].isObject());
 
     for (const char* id : { "ui.json", "UI_JSON", "", "bg", "knob_KQ" }) {
@@ -269,6 +270,12 @@ TEST(PanelResources, LookupByIdentifier)
     size = -1;
     EXPECT_EQ(lookupPanelResource(nullptr, size), nullptr);
     EXPECT_EQ(size, 0);
+
+    // Entries are selected by the hash alone: "ui_jspO" hashes like "ui_json"
+    // (31 x 'p' + 'O' equals 31 x 'o' + 'n').
+    int other = 0;
+    EXPECT_EQ(lookupPanelResource("ui_jspO", other), data);
+    EXPECT_EQ(other, uiSize);
 }
 
 TEST(PanelResources, EveryEntryHoldsItsFile)

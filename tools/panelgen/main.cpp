@@ -7,6 +7,7 @@
 //   panelgen --preview DIR OUT.png [plugs]   the canvas at rest, drawn from the files in DIR
 //   panelgen --verify DIR TMPDIR     regenerate ui.json into TMPDIR, compare it with
 //                                    DIR/ui.json, check it, and check every picture's size
+//                                    and that its art stays within its repaint margins
 
 #include "layout_checks.h"
 #include "layout_document.h"
@@ -14,6 +15,7 @@
 #include "paint_sprites.h"
 #include "plan.h"
 #include "preview.h"
+#include "sprite_checks.h"
 #include "sprite_specs.h"
 
 #include <juce_events/juce_events.h>
@@ -108,6 +110,10 @@ int verify(const juce::File& committed, const juce::File& tmp)
                       << size.y << "\n";
             ++failures;
         }
+    }
+    for (const auto& p : checkSpriteMargins(committed)) {
+        std::cerr << "sprites: " << p << "\n";
+        ++failures;
     }
     juce::Array<juce::File> all;
     committed.findChildFiles(all, juce::File::findFiles, false);

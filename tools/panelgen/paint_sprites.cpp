@@ -343,7 +343,7 @@ juce::Image toggleBat(float dirX, float dirY)
     // Shadow on the panel towards the bottom.
     juce::Path shadowPath;
     shadowPath.startNewSubPath(base);
-    shadowPath.lineTo(tip.x + S * 1.2f, tip.y + S * 3.0f + S * 2.0f);
+    shadowPath.lineTo(tip.x + S * 1.0f, tip.y + S * 2.6f);
     g.setColour(juce::Colours::black.withAlpha(0.18f));
     g.strokePath(shadowPath, juce::PathStrokeType(S * 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     // Tapered bat.
