@@ -17,14 +17,6 @@ using dsp::padeTanh;
 
 namespace {
 
-// A lamp's peak follower: holds the larger of the new value and the decayed
-// previous one. A NaN never enters (the comparison fails and the decay wins).
-inline float lampPeak(float previous, float value) noexcept
-{
-    const float decayed = previous * 0.9995f;
-    return value > decayed ? value : decayed;
-}
-
 // The attack aims at 13 V and turns into decay at 10 V.
 constexpr double attackAim = 13.0;
 constexpr double attackTop = 10.0;
@@ -36,7 +28,7 @@ constexpr float c2Hz = 65.406f; // 0 V: MIDI note 36
 
 // 1. ADSR-1 and ADSR-2, gated by the voice's key (or the MANUAL GATE), or by
 // their gate inputs in Ext Gate mode.
-inline void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
+void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
 {
     VoiceState& vs = voices[v];
     const bool keyGate = keyboard.voices[v].gate || manualGate;
@@ -90,11 +82,11 @@ inline void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
     }
 }
 
-// 2.-3. Drift and the three VCOs.
-inline void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
+// 2.-3. Drift and the three VCOs. First each VCO's pitch in volts (key,
+// LFO-1, drift, panel and its own modulation) and pulse width.
+void ZQ48Engine::oscillatorControl(int v, float lfo1, float cv[3], float pw[3]) noexcept
 {
     VoiceState& vs = voices[v];
-    const float r = internalRate;
     const float k1 = jackValue[jack::kb_cv1][v]; // key voltage with pitch and bend
 
     // Drift: every 4096 internal samples each VCO gets a new random target
@@ -111,8 +103,6 @@ inline void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
         }
     }
 
-    // Pitch of each VCO in volts: key, LFO-1, drift, panel, and its own modulation.
-    float cv[3];
     for (int i = 0; i < 3; ++i) {
         vs.drift[i] += (vs.driftTarget[i] - vs.drift[i]) * 0.0005f;
         cv[i] = k1 * keyOn[i] + lfo1 * vcoMod[i][0] + (vs.drift[i] + pitchOffset[i]);
@@ -120,35 +110,61 @@ inline void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
     cv[0] += readInput(jack::vco1_ext, v) * vcoMod[0][1];
     cv[1] += readInput(jack::vco2_ext, v) * vcoMod[1][2] + vs.envOut[0] * vcoMod[1][1];
     cv[2] += readInput(jack::vco3_ext, v) * vcoMod[2][2] + jackValue[jack::sh_out][0] * vcoMod[2][1];
-    const float pw[3] = {pwCoef[0] + pwmDepth * readInput(jack::vco1_pwm, v), pwCoef[1], pwCoef[2]};
-    const float sync[3] = {0.0f, readInput(jack::vco2_sync, v), readInput(jack::vco3_sync, v)};
-    const bool syncOn[3] = {false, hasCord(jack::vco2_sync), hasCord(jack::vco3_sync)};
+    pw[0] = pwCoef[0] + pwmDepth * readInput(jack::vco1_pwm, v);
+    pw[1] = pwCoef[1];
+    pw[2] = pwCoef[2];
+}
 
+// The VCO's four output jacks and its waveform on the voice's bus.
+void ZQ48Engine::oscillatorOutputs(int v, int i) noexcept
+{
+    VoiceState& vs = voices[v];
+    const VcoCore& osc = vs.vco[i];
+    const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
+    jackValue[j][v] = osc.sine;
+    jackValue[j + 1][v] = osc.tri;
+    jackValue[j + 2][v] = osc.saw;
+    jackValue[j + 3][v] = osc.pulse;
+    switch (vcoWave[i]) {
+    case 0: vs.vcoBus[i] = osc.sine; break;
+    case 1: vs.vcoBus[i] = osc.tri; break;
+    case 2: vs.vcoBus[i] = osc.saw - 5.0f; break; // centred on 0 V
+    default: vs.vcoBus[i] = osc.pulse - 5.0f; break;
+    }
+}
+
+// VCO-2 and VCO-3 take a sync input; VCO-1 has none.
+bool ZQ48Engine::oscillatorSynced(int i) const noexcept
+{
+    return (i == 1 && hasCord(jack::vco2_sync)) || (i == 2 && hasCord(jack::vco3_sync));
+}
+
+void ZQ48Engine::oscillatorProcess(int v, int i, float frequency, float pw) noexcept
+{
+    static constexpr int syncJack[3] = {-1, jack::vco2_sync, jack::vco3_sync};
+    const bool synced = oscillatorSynced(i);
+    const float sync = synced ? readInput(syncJack[i], v) : 0.0f;
+    voices[v].vco[i].process(frequency, pw, sync, synced, vcoStrongSync[i], internalRate);
+}
+
+void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
+{
+    float cv[3], pw[3];
+    oscillatorControl(v, lfo1, cv, pw);
     for (int i = 0; i < 3; ++i) {
+        // 0 V is MIDI note 36.
         float f = fastExp2(dsp::clampf(cv[i], -14.0f, 11.0f)) * c2Hz;
         f = f > 0.02f ? f : 0.02f;
         f = f < vcoMaxHz ? f : vcoMaxHz;
-        VcoCore& osc = vs.vco[i];
-        osc.process(f, pw[i], sync[i], syncOn[i], vcoStrongSync[i], r);
-
-        const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
-        jackValue[j][v] = osc.sine;
-        jackValue[j + 1][v] = osc.tri;
-        jackValue[j + 2][v] = osc.saw;
-        jackValue[j + 3][v] = osc.pulse;
-        switch (vcoWave[i]) {
-        case 0: vs.vcoBus[i] = osc.sine; break;
-        case 1: vs.vcoBus[i] = osc.tri; break;
-        case 2: vs.vcoBus[i] = osc.saw - 5.0f; break; // centred on 0 V
-        default: vs.vcoBus[i] = osc.pulse - 5.0f; break;
-        }
+        oscillatorProcess(v, i, f, pw[i]);
+        oscillatorOutputs(v, i);
     }
 }
 
 // 4. Ring modulator; the small X term lets a little of X through. A voice
 // whose ring output nothing uses (no cord from it, VCF-2's ring input
 // closed, not voice 0 with its lamp) skips it and keeps its last value.
-inline void ZQ48Engine::voiceRingModulator(int v) noexcept
+void ZQ48Engine::voiceRingModulator(int v) noexcept
 {
     if (v != 0 && !ringInUse)
         return;
@@ -167,24 +183,22 @@ inline void ZQ48Engine::voiceRingModulator(int v) noexcept
         status.ringLevel = lampPeak(status.ringLevel, std::fabs(vs.ringOut) * 0.2f);
 }
 
-// 5. VCF-1. The noise input always leaks a little white noise.
-inline void ZQ48Engine::voiceFilter1(int v, float lfo1) noexcept
+// 5. VCF-1: its input mix (the noise input always leaks a little white
+// noise), its cutoff as log2 of Hz and the ladder's feedback amount.
+void ZQ48Engine::filter1Control(int v, float lfo1, float& input, float& octaves, float& amount) const noexcept
 {
-    VoiceState& vs = voices[v];
+    const VoiceState& vs = voices[v];
     const float k1 = jackValue[jack::kb_cv1][v];
-    const float input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1]
-                        + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
-    const float octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1]
-                          + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
-    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f)); // Hz
-    float out;
-    if (vcf1Model == 1) {
-        out = vs.svf1.process(input, fc, vcf1Res, vcf1Mode, internalRate);
-    } else {
-        const float amount = dsp::clampf(readInput(jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
-        out = vs.ladder.process(input, fc, amount, internalRate);
-    }
-    vs.vcf1Out = out;
+    input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1]
+            + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
+    octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1]
+              + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
+    amount = vcf1Model == 1 ? 0.0f : dsp::clampf(readInput(jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
+}
+
+void ZQ48Engine::filter1Outputs(int v, float input, float out) noexcept
+{
+    voices[v].vcf1Out = out;
     jackValue[jack::vcf1_out][v] = out;
     if (v == 0) {
         status.vcf1Over = lampPeak(status.vcf1Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
@@ -192,18 +206,31 @@ inline void ZQ48Engine::voiceFilter1(int v, float lfo1) noexcept
     }
 }
 
-// 6. VCF-2 (state-variable).
-inline void ZQ48Engine::voiceFilter2(int v, float lfo1) noexcept
+void ZQ48Engine::voiceFilter1(int v, float lfo1) noexcept
 {
+    float input, octaves, amount;
+    filter1Control(v, lfo1, input, octaves, amount);
+    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f)); // Hz
     VoiceState& vs = voices[v];
+    const float out = vcf1Model == 1 ? vs.svf1.process(input, fc, vcf1Res, vcf1Mode, internalRate)
+                                     : vs.ladder.process(input, fc, amount, internalRate);
+    filter1Outputs(v, input, out);
+}
+
+// 6. VCF-2 (state-variable).
+void ZQ48Engine::filter2Control(int v, float lfo1, float& input, float& octaves) const noexcept
+{
+    const VoiceState& vs = voices[v];
     const float k1 = jackValue[jack::kb_cv1][v];
-    const float input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0])
-                        + (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
-    const float octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1]
-                          + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
-    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
-    const float out = vs.svf2.process(input, fc, vcf2Res, vcf2Mode, internalRate);
-    vs.vcf2Out = out;
+    input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0])
+            + (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
+    octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1]
+              + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
+}
+
+void ZQ48Engine::filter2Outputs(int v, float input, float out) noexcept
+{
+    voices[v].vcf2Out = out;
     jackValue[jack::vcf2_out][v] = out;
     if (v == 0) {
         status.vcf2Over = lampPeak(status.vcf2Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
@@ -211,10 +238,18 @@ inline void ZQ48Engine::voiceFilter2(int v, float lfo1) noexcept
     }
 }
 
+void ZQ48Engine::voiceFilter2(int v, float lfo1) noexcept
+{
+    float input, octaves;
+    filter2Control(v, lfo1, input, octaves);
+    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
+    filter2Outputs(v, input, voices[v].svf2.process(input, fc, vcf2Res, vcf2Mode, internalRate));
+}
+
 // 7. VCA-1 and VCA-2. Exponential law: 10 V is unity gain and each volt is
 // 10 dB, capped at 2; linear law: 10 V is unity, capped at 2. The output
 // saturates softly towards 11 V.
-inline float ZQ48Engine::vcaGain(int m, float cv) const noexcept
+float ZQ48Engine::vcaGain(int m, float cv) const noexcept
 {
     if (vcaExp[m]) {
         if (!(cv > 0.0f))
@@ -225,7 +260,7 @@ inline float ZQ48Engine::vcaGain(int m, float cv) const noexcept
     return dsp::clampf(cv * 0.1f, 0.0f, 2.0f);
 }
 
-inline void ZQ48Engine::voiceAmplifiers(int v) noexcept
+void ZQ48Engine::voiceAmplifiers(int v) noexcept
 {
     VoiceState& vs = voices[v];
 
@@ -253,7 +288,7 @@ inline void ZQ48Engine::voiceAmplifiers(int v) noexcept
 }
 
 // 8.-11. Amplifier, envelope follower, integrator and mixer.
-inline void ZQ48Engine::voiceUtilities(int v) noexcept
+void ZQ48Engine::voiceUtilities(int v) noexcept
 {
     VoiceState& vs = voices[v];
 
@@ -289,7 +324,7 @@ inline void ZQ48Engine::voiceUtilities(int v) noexcept
 }
 
 // 12. LFO lamps, shown with voice 0.
-inline void ZQ48Engine::lfoLamps() noexcept
+void ZQ48Engine::lfoLamps() noexcept
 {
     status.lfo1Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo1_out][0]) * 0.15f, 0.0f, 1.0f);
     status.lfo2Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo2_out][0]) * 0.15f, 0.0f, 1.0f);
@@ -315,17 +350,25 @@ void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
 void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
 {
     const int n = voicesInUse;
+    // Groups of four voices run the oscillators and filters on lanes; the rest one by one.
+    const int laned = voiceLanes ? n - n % laneWidth : 0;
     for (int v = 0; v < n; ++v)
         voiceEnvelopes(v, first);
-    for (int v = 0; v < n; ++v)
+    for (int v = 0; v < laned; v += laneWidth)
+        oscillatorLanes(v, lfo1);
+    for (int v = laned; v < n; ++v)
         voiceOscillators(v, lfo1);
     for (int v = 0; v < n; ++v)
         voiceRingModulator(v);
-    for (int v = 0; v < n; ++v)
+    for (int v = 0; v < laned; v += laneWidth)
+        filterLanes(v, lfo1);
+    for (int v = laned; v < n; ++v) {
         voiceFilter1(v, lfo1);
-    for (int v = 0; v < n; ++v)
         voiceFilter2(v, lfo1);
-    for (int v = 0; v < n; ++v)
+    }
+    for (int v = 0; v < laned; v += laneWidth)
+        amplifierLanes(v);
+    for (int v = laned; v < n; ++v)
         voiceAmplifiers(v);
     for (int v = 0; v < n; ++v)
         voiceUtilities(v);

@@ -197,6 +197,10 @@ struct ZQ48Engine {
     // after every host sample with the sample's index in the chunk, so that
     // jack values can be recorded at the host rate. Nothing else uses it.
     using SampleTap = void (*)(void* context, const ZQ48Engine& engine, int sample);
+    // Test hook: false runs every voice through the one-voice chain, which the
+    // four-voice lanes must match sample for sample.
+    bool voiceLanes = true;
+    static constexpr int laneWidth = 4; // voices side by side in the lanes
     SampleTap sampleTap = nullptr;
     void* sampleTapContext = nullptr;
 
@@ -265,16 +269,36 @@ struct ZQ48Engine {
     void recoverFromNonFinite() noexcept;
 
 private:
-    // The module groups of the voice chain, in order.
+    // The module groups of the voice chain, in order, and their parts shared
+    // by the one-voice and the four-voice (lanes) forms.
     void voiceEnvelopes(int voice, bool first) noexcept;
+    void oscillatorControl(int voice, float lfo1, float cv[3], float pw[3]) noexcept;
+    void oscillatorOutputs(int voice, int vco) noexcept;
+    bool oscillatorSynced(int vco) const noexcept;
+    void oscillatorProcess(int voice, int vco, float frequency, float pw) noexcept;
     void voiceOscillators(int voice, float lfo1) noexcept;
+    void oscillatorLanes(int firstVoice, float lfo1) noexcept;
     void voiceRingModulator(int voice) noexcept;
+    void filter1Control(int voice, float lfo1, float& input, float& octaves, float& amount) const noexcept;
+    void filter1Outputs(int voice, float input, float out) noexcept;
     void voiceFilter1(int voice, float lfo1) noexcept;
+    void filter2Control(int voice, float lfo1, float& input, float& octaves) const noexcept;
+    void filter2Outputs(int voice, float input, float out) noexcept;
     void voiceFilter2(int voice, float lfo1) noexcept;
+    void filterLanes(int firstVoice, float lfo1) noexcept;
+    void amplifierLanes(int firstVoice) noexcept;
     void voiceAmplifiers(int voice) noexcept;
     void voiceUtilities(int voice) noexcept;
     void lfoLamps() noexcept;
     float vcaGain(int vca, float cv) const noexcept;
+
+    // A lamp's peak follower: holds the larger of the new value and the decayed
+    // previous one. A NaN never enters (the comparison fails and the decay wins).
+    static float lampPeak(float previous, float value) noexcept
+    {
+        const float decayed = previous * 0.9995f;
+        return value > decayed ? value : decayed;
+    }
 
     static float heldReading(float v) noexcept
     {
