@@ -45,7 +45,7 @@ float envelopeCoef(float seconds, float rateTimesFactor) noexcept
 
 void ZQ48Engine::updateParameters() noexcept
 {
-    const PanelReader p {params};
+    const PanelReader p{params};
     const float r = internalRate;
     rateInv = 1.0f / r;
     rateInvD = 1.0 / static_cast<double>(r);

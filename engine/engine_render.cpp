@@ -45,8 +45,7 @@ inline void resetIfNotFinite(double& x, double value = 0.0) noexcept
 }
 
 // A phase must be a finite number in 0 .. 1.
-template <typename T>
-inline void resetPhase(T& phase) noexcept
+template <typename T> inline void resetPhase(T& phase) noexcept
 {
     if (!(phase >= T(0) && phase < T(1)))
         phase = T(0);
@@ -149,8 +148,8 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
 
     // 4.-6. A jump of the host position (or the host clock just switched on)
     // restarts the sequencer; expectedPpq is where the next call should begin.
-    if (hostClock && followTransport && hostPlaying
-        && ((prevHostPlaying && expectedPpq > -1e8 && std::fabs(position - expectedPpq) > 0.05) || !prevHostClock))
+    if (hostClock && followTransport && hostPlaying &&
+        ((prevHostPlaying && expectedPpq > -1e8 && std::fabs(position - expectedPpq) > 0.05) || !prevHostClock))
         sequencer.start();
     prevHostClock = hostClock;
     expectedPpq = hostPlaying ? position + static_cast<double>(n) * bps : -1e9;
@@ -241,12 +240,12 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
         }
         for (int i = 0; i < 3; ++i) {
             VcoCore& osc = vs.vco[i];
-            const bool broken = !std::isfinite(osc.inc) || !std::isfinite(osc.lastSync) || !std::isfinite(osc.syncStep)
-                                || !std::isfinite(osc.saw) || !std::isfinite(osc.pulse) || !std::isfinite(osc.tri)
-                                || !std::isfinite(osc.sine);
+            const bool broken = !std::isfinite(osc.inc) || !std::isfinite(osc.lastSync) ||
+                                !std::isfinite(osc.syncStep) || !std::isfinite(osc.saw) || !std::isfinite(osc.pulse) ||
+                                !std::isfinite(osc.tri) || !std::isfinite(osc.sine);
             if (broken) {
                 const float phase = osc.phase;
-                osc = VcoCore {};
+                osc = VcoCore{};
                 osc.phase = phase;
             }
             resetIfNotFinite(vs.vcoBus[i]);
@@ -315,9 +314,9 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
         resetIfNotFinite(v);
 
     // The lamps and meters the editor shows.
-    for (float* lamp : {&status.vcf1Over, &status.vcf2Over, &status.vcf1Level, &status.vcf2Level, &status.vca1Over,
-                        &status.vca2Over, &status.vca1Level, &status.vca2Level, &status.ringLevel, &status.efLevel,
-                        &status.lfo1Lamp, &status.lfo2Lamp, &status.meterL, &status.meterR, &status.pshaperLamp,
-                        &status.clockLamp})
+    for (float* lamp :
+         {&status.vcf1Over, &status.vcf2Over, &status.vcf1Level, &status.vcf2Level, &status.vca1Over, &status.vca2Over,
+          &status.vca1Level, &status.vca2Level, &status.ringLevel, &status.efLevel, &status.lfo1Lamp, &status.lfo2Lamp,
+          &status.meterL, &status.meterR, &status.pshaperLamp, &status.clockLamp})
         resetIfNotFinite(*lamp);
 }

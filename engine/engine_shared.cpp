@@ -23,7 +23,10 @@ inline uint32_t xorshift(uint32_t x) noexcept
 }
 
 // The triangle of a 0..1 phase: -1 at 0, +1 at 0.5, back to -1.
-inline float triangleOf(float phase) noexcept { return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase; }
+inline float triangleOf(float phase) noexcept
+{
+    return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+}
 
 } // namespace
 
@@ -46,9 +49,9 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
         pinkState[3] = 0.8665f * pinkState[3] + m * 7.229056e-11f;
         pinkState[4] = 0.55f * pinkState[4] + m * 1.240876e-10f;
         pinkState[5] = -0.7616f * pinkState[5] - m * 3.9343724e-12f;
-        const float pink = (pinkState[0] + pinkState[1] + pinkState[2] + pinkState[3] + pinkState[4] + pinkState[5]
-                            + pinkState[6] + m * 1.2484379e-10f)
-                           * 1.155f;
+        const float pink = (pinkState[0] + pinkState[1] + pinkState[2] + pinkState[3] + pinkState[4] + pinkState[5] +
+                            pinkState[6] + m * 1.2484379e-10f) *
+                           1.155f;
         pinkState[6] = m * 2.6991125e-11f;
         jackValue[jack::noise_pink][0] = pink;
     }
@@ -161,7 +164,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     }
 
     // 10. Spring reverb.
-    const float revIn = (readInputSummed(jack::rev_in) * revLvl[2] + (sumVca2 * revLvl[1] + sumVca1 * revLvl[0])) * 0.6f;
+    const float revIn =
+        (readInputSummed(jack::rev_in) * revLvl[2] + (sumVca2 * revLvl[1] + sumVca1 * revLvl[0])) * 0.6f;
     const float revOut = reverb.process(revIn);
     jackValue[jack::rev_out][0] = revOut;
 
@@ -178,8 +182,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
         stdPhase += stdInc;
         if (stdPhase >= 1.0f)
             stdPhase -= 1.0f;
-        const float wave = stdSine ? dsp::sineShape(triangleOf(stdPhase), dsp::sineShape1)
-                                   : (stdPhase < 0.5f ? 1.0f : -1.0f);
+        const float wave =
+            stdSine ? dsp::sineShape(triangleOf(stdPhase), dsp::sineShape1) : (stdPhase < 0.5f ? 1.0f : -1.0f);
         if (stdDest == 0 || stdDest == 1)
             outL += wave * stdAmp;
         if (stdDest == 1 || stdDest == 2)

@@ -126,10 +126,18 @@ void ZQ48Engine::oscillatorOutputs(int v, int i) noexcept
     jackValue[j + 2][v] = osc.saw;
     jackValue[j + 3][v] = osc.pulse;
     switch (vcoWave[i]) {
-    case 0: vs.vcoBus[i] = osc.sine; break;
-    case 1: vs.vcoBus[i] = osc.tri; break;
-    case 2: vs.vcoBus[i] = osc.saw - 5.0f; break; // centred on 0 V
-    default: vs.vcoBus[i] = osc.pulse - 5.0f; break;
+    case 0:
+        vs.vcoBus[i] = osc.sine;
+        break;
+    case 1:
+        vs.vcoBus[i] = osc.tri;
+        break;
+    case 2:
+        vs.vcoBus[i] = osc.saw - 5.0f;
+        break; // centred on 0 V
+    default:
+        vs.vcoBus[i] = osc.pulse - 5.0f;
+        break;
     }
 }
 
@@ -172,10 +180,18 @@ void ZQ48Engine::voiceRingModulator(int v) noexcept
     const float x = rmX < 3 ? vs.vcoBus[rmX] : readInput(jack::rm_x, v);
     float y;
     switch (rmY) {
-    case 0: y = vs.vcoBus[0]; break;
-    case 1: y = vs.vcoBus[1]; break;
-    case 2: y = whiteNoise; break;
-    default: y = readInput(jack::rm_y, v); break;
+    case 0:
+        y = vs.vcoBus[0];
+        break;
+    case 1:
+        y = vs.vcoBus[1];
+        break;
+    case 2:
+        y = whiteNoise;
+        break;
+    default:
+        y = readInput(jack::rm_y, v);
+        break;
     }
     vs.ringOut = 10.0f * padeTanh(y * x * 0.020000001f + x * 0.00080000004f);
     jackValue[jack::rm_out][v] = vs.ringOut;
@@ -189,10 +205,10 @@ void ZQ48Engine::filter1Control(int v, float lfo1, float& input, float& octaves,
 {
     const VoiceState& vs = voices[v];
     const float k1 = jackValue[jack::kb_cv1][v];
-    input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1]
-            + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
-    octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1]
-              + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
+    input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1] +
+            ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
+    octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1] +
+              (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
     amount = vcf1Model == 1 ? 0.0f : dsp::clampf(readInput(jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
 }
 
@@ -222,10 +238,10 @@ void ZQ48Engine::filter2Control(int v, float lfo1, float& input, float& octaves)
 {
     const VoiceState& vs = voices[v];
     const float k1 = jackValue[jack::kb_cv1][v];
-    input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0])
-            + (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
-    octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1]
-              + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
+    input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0]) +
+            (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
+    octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1] +
+              (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
 }
 
 void ZQ48Engine::filter2Outputs(int v, float input, float out) noexcept
@@ -313,8 +329,8 @@ void ZQ48Engine::voiceUtilities(int v) noexcept
 
     // Mixer, with its saturating output and the inverted output (0 V with nothing plugged in).
     if (mixerInUse) {
-        const float mix = readInput(jack::mix_in2, v) * mixLvl[1] + readInput(jack::mix_in1, v) * mixLvl[0]
-                          + readInput(jack::mix_in3, v) * mixLvl[2];
+        const float mix = readInput(jack::mix_in2, v) * mixLvl[1] + readInput(jack::mix_in1, v) * mixLvl[0] +
+                          readInput(jack::mix_in3, v) * mixLvl[2];
         jackValue[jack::mix_out][v] = 13.0f * padeTanh(mix * 0.07692308f);
         jackValue[jack::mix_inv][v] = 13.0f * padeTanh(-mix * 0.07692308f);
     } else {

@@ -24,7 +24,10 @@ inline F loadSlots(const float* slots) noexcept
     return x;
 }
 
-inline void storeSlots(float* slots, F x) noexcept { std::memcpy(slots, &x, sizeof x); }
+inline void storeSlots(float* slots, F x) noexcept
+{
+    std::memcpy(slots, &x, sizeof x);
+}
 
 // An input for four voices, as readInput reads it for each.
 inline F readInputLanes(const ZQ48Engine& e, int jackIndex, int v) noexcept
@@ -37,10 +40,9 @@ inline F readInputLanes(const ZQ48Engine& e, int jackIndex, int v) noexcept
 }
 
 // A per-voice field of VoiceState for four voices.
-template <typename Field>
-inline F gather(const VoiceState* vs, Field field) noexcept
+template <typename Field> inline F gather(const VoiceState* vs, Field field) noexcept
 {
-    return F {field(vs[0]), field(vs[1]), field(vs[2]), field(vs[3])};
+    return F{field(vs[0]), field(vs[1]), field(vs[2]), field(vs[3])};
 }
 
 constexpr float c2Hz = 65.406f; // 0 V: MIDI note 36
@@ -78,8 +80,8 @@ void ZQ48Engine::oscillatorLanes(int v, float lfo1) noexcept
     for (int i = 0; i < 3; ++i)
         cv[i] = k1 * keyOn[i] + lfo1 * vcoMod[i][0] + (drifts[i] + pitchOffset[i]);
     cv[0] += readInputLanes(*this, jack::vco1_ext, v) * vcoMod[0][1];
-    cv[1] += readInputLanes(*this, jack::vco2_ext, v) * vcoMod[1][2]
-             + loadSlots(&jackValue[jack::adsr1_out][v]) * vcoMod[1][1];
+    cv[1] += readInputLanes(*this, jack::vco2_ext, v) * vcoMod[1][2] +
+             loadSlots(&jackValue[jack::adsr1_out][v]) * vcoMod[1][1];
     cv[2] += readInputLanes(*this, jack::vco3_ext, v) * vcoMod[2][2] + jackValue[jack::sh_out][0] * vcoMod[2][1];
     const F pw[3] = {pwCoef[0] + pwmDepth * readInputLanes(*this, jack::vco1_pwm, v), lanes::splat(pwCoef[1]),
                      lanes::splat(pwCoef[2])};
@@ -137,11 +139,11 @@ void ZQ48Engine::filterLanes(int v, float lfo1) noexcept
     static constexpr int envJack[2] = {jack::adsr1_out, jack::adsr2_out}; // the envelopes' outputs, envOut
 
     // VCF-1, as filter1Control and voiceFilter1 compute it.
-    const F input1 = readInputLanes(*this, jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * bus1
-                     + ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * bus2 + vcf1Lvl[0] * bus0);
-    const F octaves1 = readInputLanes(*this, jack::vcf1_cv, v) * vcf1Mod[3]
-                       + loadSlots(&jackValue[envJack[vcf1EnvSel]][v]) * vcf1Mod[1]
-                       + (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
+    const F input1 = readInputLanes(*this, jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * bus1 +
+                     ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * bus2 + vcf1Lvl[0] * bus0);
+    const F octaves1 = readInputLanes(*this, jack::vcf1_cv, v) * vcf1Mod[3] +
+                       loadSlots(&jackValue[envJack[vcf1EnvSel]][v]) * vcf1Mod[1] +
+                       (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
     const F fc1 = lanes::fastExp2(lanes::clampf(octaves1, 2.0f, 15.2f));
     F out1;
     if (vcf1Model == 1) {
@@ -151,8 +153,7 @@ void ZQ48Engine::filterLanes(int v, float lfo1) noexcept
         out1 = svf.process(input1, fc1, vcf1Res, vcf1Mode, internalRate);
         svf.store(f);
     } else {
-        const F amount =
-            lanes::clampf(readInputLanes(*this, jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
+        const F amount = lanes::clampf(readInputLanes(*this, jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
         LadderFilter* const f[lanes::width] = {&vs[0].ladder, &vs[1].ladder, &vs[2].ladder, &vs[3].ladder};
         lanes::Ladder ladder;
         ladder.load(f);
@@ -166,11 +167,11 @@ void ZQ48Engine::filterLanes(int v, float lfo1) noexcept
 
     // VCF-2, as filter2Control and voiceFilter2 compute it.
     const F ring = gather(vs, [](const VoiceState& s) { return s.ringOut; });
-    const F input2 = readInputLanes(*this, jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * bus1 + vcf2Lvl[0] * bus0)
-                     + (vcf2Lvl[3] * ring + whiteNoise * 0.0002f + vcf2Lvl[2] * bus2);
-    const F octaves2 = readInputLanes(*this, jack::vcf2_cv, v) * vcf2Mod[3]
-                       + loadSlots(&jackValue[envJack[vcf2EnvSel]][v]) * vcf2Mod[1]
-                       + (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
+    const F input2 = readInputLanes(*this, jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * bus1 + vcf2Lvl[0] * bus0) +
+                     (vcf2Lvl[3] * ring + whiteNoise * 0.0002f + vcf2Lvl[2] * bus2);
+    const F octaves2 = readInputLanes(*this, jack::vcf2_cv, v) * vcf2Mod[3] +
+                       loadSlots(&jackValue[envJack[vcf2EnvSel]][v]) * vcf2Mod[1] +
+                       (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
     const F fc2 = lanes::fastExp2(lanes::clampf(octaves2, 2.0f, 15.2f));
     SvfFilter* const f2[lanes::width] = {&vs[0].svf2, &vs[1].svf2, &vs[2].svf2, &vs[3].svf2};
     lanes::Svf svf2;
@@ -208,13 +209,13 @@ void ZQ48Engine::amplifierLanes(int v) noexcept
     };
 
     const F audio1 = vca1Lvl[0] * vcf1 + vca1Lvl[1] * vcf2 + readInputLanes(*this, jack::vca1_in, v) * vca1Lvl[2];
-    const F cv1 = vca1Mod[0] * loadSlots(&jackValue[envJack[vcaEnvSel[0]]][v]) + vca1Gain
-                  + readInputLanes(*this, jack::vca1_cv, v) * vca1Mod[1];
+    const F cv1 = vca1Mod[0] * loadSlots(&jackValue[envJack[vcaEnvSel[0]]][v]) + vca1Gain +
+                  readInputLanes(*this, jack::vca1_cv, v) * vca1Mod[1];
     const F out1 = saturate(gain(0, cv1), audio1);
 
     const F audio2 = vca2Lvl[0] * vcf1 + vca2Lvl[1] * vcf2 + readInputLanes(*this, jack::vca2_in, v) * vca2Lvl[2];
-    const F cv2 = vca2Mod[0] * loadSlots(&jackValue[envJack[vcaEnvSel[1]]][v]) + vca2Gain
-                  + readInputLanes(*this, jack::vca2_cv, v) * vca2Mod[1];
+    const F cv2 = vca2Mod[0] * loadSlots(&jackValue[envJack[vcaEnvSel[1]]][v]) + vca2Gain +
+                  readInputLanes(*this, jack::vca2_cv, v) * vca2Mod[1];
     const F out2 = saturate(gain(1, cv2), audio2);
 
     storeSlots(&jackValue[jack::vca1_out][v], out1);

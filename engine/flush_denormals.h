@@ -11,7 +11,7 @@
 #endif
 
 class ScopedFlushDenormals {
-public:
+  public:
     ScopedFlushDenormals() noexcept
     {
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -37,6 +37,6 @@ public:
     ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 
-private:
+  private:
     uint64_t saved = 0;
 };

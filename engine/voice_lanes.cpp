@@ -5,7 +5,10 @@ namespace lanes {
 namespace {
 
 // Clamp that sends NaN to the low bound, as the VCO's own.
-inline F clampLow(F x, float lo, float hi) noexcept { return select(x > lo, select(x < hi, x, hi), lo); }
+inline F clampLow(F x, float lo, float hi) noexcept
+{
+    return select(x > lo, select(x < hi, x, hi), lo);
+}
 
 // The ladder's large-signal stage gain tanh(z) / z, 1 for small z.
 inline F stageGain(F z) noexcept

@@ -20,32 +20,59 @@ inline constexpr int width = 4;
 using F = float __attribute__((vector_size(16)));
 using I = int32_t __attribute__((vector_size(16)));
 
-inline F splat(float x) noexcept { return F {x, x, x, x}; }
+inline F splat(float x) noexcept
+{
+    return F{x, x, x, x};
+}
 
 // m ? a : b, lane by lane (m: all bits set or clear, as comparisons give).
-inline F select(I m, F a, F b) noexcept { return (F) (((I) a & m) | ((I) b & ~m)); }
-inline F select(I m, float a, F b) noexcept { return select(m, splat(a), b); }
-inline F select(I m, F a, float b) noexcept { return select(m, a, splat(b)); }
-inline F select(I m, float a, float b) noexcept { return select(m, splat(a), splat(b)); }
+inline F select(I m, F a, F b) noexcept
+{
+    return (F)(((I)a & m) | ((I)b & ~m));
+}
+inline F select(I m, float a, F b) noexcept
+{
+    return select(m, splat(a), b);
+}
+inline F select(I m, F a, float b) noexcept
+{
+    return select(m, a, splat(b));
+}
+inline F select(I m, float a, float b) noexcept
+{
+    return select(m, splat(a), splat(b));
+}
 
-inline bool any(I m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+inline bool any(I m) noexcept
+{
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
 
-inline F absf(F x) noexcept { return (F) ((I) x & 0x7fffffff); }
-inline I isFinite(F x) noexcept { return absf(x) <= splat(3.40282347e38f); } // false for NaN and infinities
+inline F absf(F x) noexcept
+{
+    return (F)((I)x & 0x7fffffff);
+}
+inline I isFinite(F x) noexcept
+{
+    return absf(x) <= splat(3.40282347e38f);
+} // false for NaN and infinities
 
-inline F clampf(F x, float lo, float hi) noexcept { return select(x < lo, lo, select(x > hi, hi, x)); }
+inline F clampf(F x, float lo, float hi) noexcept
+{
+    return select(x < lo, lo, select(x > hi, hi, x));
+}
 
 // dsp::fastExp2, four at once.
 inline F fastExp2(F x) noexcept
 {
     x = select(x > -126.0f, select(x < 126.0f, x, 126.0f), -126.0f);
     I i = __builtin_convertvector(x, I);
-    i = i + (I) (__builtin_convertvector(i, F) > x); // the mask is -1 where truncation went up
+    i = i + (I)(__builtin_convertvector(i, F) > x); // the mask is -1 where truncation went up
     const F f = x - __builtin_convertvector(i, F);
-    const F p = ((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f + 0.6931568f) * f
-                + 0.99999976f;
+    const F p =
+        ((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f + 0.6931568f) * f + 0.99999976f;
     const I bits = (i + 127) << 23;
-    return p * (F) bits;
+    return p * (F)bits;
 }
 
 // dsp::padeTanh.
@@ -53,14 +80,16 @@ inline F padeTanh(F x) noexcept
 {
     x = select(x < -4.97f, -4.97f, select(x > 4.97f, 4.97f, x));
     const F t = x * x;
-    return x * (((t + 378.0f) * t + 17325.0f) * t + 135135.0f) / (((28.0f * t + 3150.0f) * t + 62370.0f) * t + 135135.0f);
+    return x * (((t + 378.0f) * t + 17325.0f) * t + 135135.0f) /
+           (((28.0f * t + 3150.0f) * t + 62370.0f) * t + 135135.0f);
 }
 
 // dsp::padeTan.
 inline F padeTan(F w) noexcept
 {
     const F t = w * w;
-    return w * (((378.0f - t) * t - 17325.0f) * t + 135135.0f) / (((3150.0f - 28.0f * t) * t - 62370.0f) * t + 135135.0f);
+    return w * (((378.0f - t) * t - 17325.0f) * t + 135135.0f) /
+           (((3150.0f - 28.0f * t) * t - 62370.0f) * t + 135135.0f);
 }
 
 // dsp::prewarpedGain.

@@ -184,9 +184,9 @@ TEST(EngineRender, OutputNeverExceedsFullScale)
         s.output = 6;
         s.drift = 0;
         applySettings(*e, s);
-        for (int c : {ctl::vcf1_lvl1, ctl::vcf1_lvl2, ctl::vcf1_lvl3, ctl::vcf1_lvl4, ctl::vcf1_res, ctl::vca1_lvl1,
+        for (int c : {ctl::vcf1_lvl1, ctl::vcf1_lvl2, ctl::vcf1_lvl3, ctl::vcf1_lvl4, ctl::vcf1_res,  ctl::vca1_lvl1,
                       ctl::vca1_lvl2, ctl::vca2_lvl1, ctl::vca2_lvl2, ctl::vca2_mod1, ctl::vcf2_lvl1, ctl::vcf2_res,
-                      ctl::pan_lvl1, ctl::pan_lvl2, ctl::pan_lvl3, ctl::rev_lvl1, ctl::rev_lvl2, ctl::monitor,
+                      ctl::pan_lvl1,  ctl::pan_lvl2,  ctl::pan_lvl3,  ctl::rev_lvl1,  ctl::rev_lvl2,  ctl::monitor,
                       ctl::std_level, ctl::vca1_gain, ctl::vca2_gain})
             set(*e, c, 1.0f);
         set(*e, ctl::vca1_exp, 1);

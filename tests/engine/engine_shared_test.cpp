@@ -68,7 +68,11 @@ TEST(EngineShared, ReverbIsFedAndMixedAsThePanelSays)
 // Equal-power panning: hard left, centre, hard right.
 TEST(EngineShared, PanLaw)
 {
-    struct Case { float pos; float left; float right; };
+    struct Case {
+        float pos;
+        float left;
+        float right;
+    };
     const Case cases[] = {{0.0f, 1.4142f, 0.0f}, {0.5f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.4142f}, {0.25f, 1.3066f, 0.5412f}};
     for (const auto& c : cases) {
         auto e = makeEngine(1);
@@ -98,8 +102,8 @@ TEST(EngineShared, PolyAndDuoVoicesAreSummed)
             EXPECT_EQ(e->voicesInUse, 4);
             return tail(out.left, 48000);
         };
-        const auto low = play({57});       // 220 Hz
-        const auto high = play({64});      // 329.63 Hz
+        const auto low = play({57});  // 220 Hz
+        const auto high = play({64}); // 329.63 Hz
         const auto both = play({57, 64});
         const double a = amplitudeAt(low, 220.0, 48000);
         const double b = amplitudeAt(high, 329.6276, 48000);
@@ -210,12 +214,12 @@ TEST(EngineShared, SampleAndHoldClock)
 TEST(EngineShared, SampleAndHoldOfLfo1GrowsAsTheDelayFadesIn)
 {
     auto e = makeEngine(1);
-    set(*e, ctl::sh_mode, 0);      // LFO-1
-    set(*e, ctl::sh_rate, 0.8f);   // about 12 Hz
-    set(*e, ctl::lfo1_freq, 0.6f); // a few Hz
+    set(*e, ctl::sh_mode, 0);        // LFO-1
+    set(*e, ctl::sh_rate, 0.8f);     // about 12 Hz
+    set(*e, ctl::lfo1_freq, 0.6f);   // a few Hz
     set(*e, ctl::lfo1_delay, 0.75f); // about 1.2 s
     JackRecorder rec(*e, {jack::sh_out});
-    e->keyboard.noteOn(60, 0.8f);  // a phrase start restarts the fade
+    e->keyboard.noteOn(60, 0.8f); // a phrase start restarts the fade
     renderSeconds(*e, 4.0);
     const auto& x = rec.trace(0);
     EXPECT_LT(sa::peak(slice(x, 0, 4800)), 0.5);

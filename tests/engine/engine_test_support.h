@@ -32,7 +32,10 @@ inline void plug(ZQ48Engine& e, int from, int to)
     e.updatePolyRouting();
 }
 
-inline void set(ZQ48Engine& e, int control, float value) { e.params[control] = value; }
+inline void set(ZQ48Engine& e, int control, float value)
+{
+    e.params[control] = value;
+}
 
 struct Stereo {
     std::vector<float> left, right;
@@ -59,7 +62,7 @@ inline Stereo renderSeconds(ZQ48Engine& e, double seconds, int chunk = kChunk)
 
 // Records voice `voice`'s value of some jacks after every host sample.
 class JackRecorder {
-public:
+  public:
     JackRecorder(ZQ48Engine& engine, std::vector<int> jacks, int voice = 0)
         : e(engine), ids(std::move(jacks)), v(voice), traces(ids.size())
     {
@@ -81,7 +84,7 @@ public:
             t.clear();
     }
 
-private:
+  private:
     static void tap(void* context, const ZQ48Engine& engine, int)
     {
         auto* self = static_cast<JackRecorder*>(context);
@@ -111,7 +114,8 @@ inline std::vector<float> slice(const std::vector<float>& x, size_t from, size_t
 {
     to = std::min(to, x.size());
     from = std::min(from, to);
-    return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(from), x.begin() + static_cast<std::ptrdiff_t>(to));
+    return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(from),
+                              x.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 } // namespace engine_test

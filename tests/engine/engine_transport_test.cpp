@@ -58,7 +58,7 @@ TEST(EngineTransport, SteadyHostNeverRestartsTheSequencer)
 {
     auto e = hostClockedEngine();
     JackRecorder rec(*e, {jack::seq_startout, jack::step1_gate, jack::step2_gate});
-    Host host {*e};
+    Host host{*e};
     host.play(48000 * 3 + 3200);
     EXPECT_EQ(startPulses(rec.trace(0)), 1); // the start when the host began
     EXPECT_TRUE(e->sequencer.running);
@@ -75,7 +75,7 @@ TEST(EngineTransport, SteadyHostNeverRestartsTheSequencer)
 TEST(EngineTransport, HostJumpRestartsAtStepOne)
 {
     auto e = hostClockedEngine();
-    Host host {*e};
+    Host host{*e};
     host.play(6000 * 5 + 320); // into step 6
     ASSERT_EQ(e->sequencer.step, 5);
     JackRecorder rec(*e, {jack::seq_startout});
@@ -98,7 +98,7 @@ TEST(EngineTransport, SwitchingTheHostClockOnWhilePlayingRestarts)
 {
     auto e = hostClockedEngine();
     e->hostClock = false;
-    Host host {*e};
+    Host host{*e};
     host.play(48000); // internal clock, started by the host starting
     e->sequencer.step = 7;
     e->hostClock = true;
@@ -134,8 +134,8 @@ TEST(EngineTransport, SequencerDrivesWhatItIsPatchedTo)
 {
     auto e = makeEngine(1);
     set(*e, ctl::step1_a, 0.0f);
-    set(*e, ctl::step2_a, 0.1f); // 1 V on the 10 V range: an octave up
-    set(*e, ctl::ser_steps, 1);  // two steps
+    set(*e, ctl::step2_a, 0.1f);  // 1 V on the 10 V range: an octave up
+    set(*e, ctl::ser_steps, 1);   // two steps
     set(*e, ctl::clk_rate, 1.0f); // 200 steps per minute at x10, each step a quarter: 0.075 s
     set(*e, ctl::vco1_mod2, 1.0f);
     set(*e, ctl::vco1_att2, 1);
@@ -203,6 +203,6 @@ TEST(EngineTransport, KeyboardJacks)
     int high = 0;
     for (float v : rec.trace(0))
         high += v > 7.5f ? 1 : 0;
-    EXPECT_NEAR(high, e->keyboard.triggerLength, 1); // about 2 ms
+    EXPECT_EQ(high, e->keyboard.triggerLength); // 2 ms: 96 samples at 48 kHz
     EXPECT_NEAR(e->jackValue[jack::kb_bend][0], 0.0f, 1e-6f);
 }

@@ -50,11 +50,11 @@ TEST(EngineVoice, InitEnvelopePeaksAtTenVoltsAndSustains)
 TEST(EngineVoice, LongDecayArrivesAtItsSustain)
 {
     auto e = makeEngine(4);
-    set(*e, ctl::adsr1_d, 1.0f);   // 10 s, a time constant of 4.3 s
-    set(*e, ctl::adsr1_time, 1);   // x1/10: 1 s, 0.43 s time constant
+    set(*e, ctl::adsr1_d, 1.0f); // 10 s, a time constant of 4.3 s
+    set(*e, ctl::adsr1_time, 1); // x1/10: 1 s, 0.43 s time constant
     set(*e, ctl::adsr1_s, 0.6f);
     e->keyboard.noteOn(60, 0.8f);
-    renderSeconds(*e, 12.0);       // about 27 time constants
+    renderSeconds(*e, 12.0); // about 27 time constants
     EXPECT_NEAR(e->voices[0].env[0].level, 6.0, 1e-6);
     EXPECT_EQ(e->jackValue[jack::adsr1_out][0], 6.0f);
 }
@@ -62,13 +62,13 @@ TEST(EngineVoice, LongDecayArrivesAtItsSustain)
 TEST(EngineVoice, IntegratorArrivesRisingAndFalling)
 {
     auto e = makeEngine(2);
-    set(*e, ctl::int_lag, 1.0f);    // 3 s lag, a 1.3 s time constant
-    set(*e, ctl::vp_level, 1.0f);   // 10 V
+    set(*e, ctl::int_lag, 1.0f);  // 3 s lag, a 1.3 s time constant
+    set(*e, ctl::vp_level, 1.0f); // 10 V
     plug(*e, jack::vp_pos, jack::int_in);
     renderSeconds(*e, 18.0);
     EXPECT_NEAR(e->jackValue[jack::int_out][0], 10.0f, 1e-5f);
 
-    set(*e, ctl::vp_level, 0.2f);   // falls to 2 V, 0.87 times as fast
+    set(*e, ctl::vp_level, 0.2f); // falls to 2 V, 0.87 times as fast
     renderSeconds(*e, 22.0);
     EXPECT_NEAR(e->jackValue[jack::int_out][0], 2.0f, 1e-5f);
 }
@@ -148,16 +148,19 @@ TEST(EngineVoice, ExtGateFollowsItsInputAndTheManualGate)
 // Exponential VCA: 10 V is unity, each volt 10 dB, 0 V silence, capped at 2.
 TEST(EngineVoice, ExponentialVcaGains)
 {
-    struct Case { float gainKnob; double gain; };
+    struct Case {
+        float gainKnob;
+        double gain;
+    };
     const Case cases[] = {{1.0f, 1.0}, {0.9f, 0.31623}, {0.0f, 0.0}, {0.5f, 0.0031623}};
     for (const auto& c : cases) {
         auto e = makeEngine(2);
         set(*e, ctl::vca1_exp, 1);
-        set(*e, ctl::vca1_mod1, 0);     // no envelope
+        set(*e, ctl::vca1_mod1, 0); // no envelope
         set(*e, ctl::vca1_gain, c.gainKnob);
         set(*e, ctl::vca1_lvl1, 0);
         set(*e, ctl::vca1_lvl3, 1);
-        set(*e, ctl::vp_level, 0.1f);   // 1 V into the VCA's Ext input: well inside its headroom
+        set(*e, ctl::vp_level, 0.1f); // 1 V into the VCA's Ext input: well inside its headroom
         plug(*e, jack::vp_pos, jack::vca1_in);
         renderSeconds(*e, 0.01);
         // The output stage saturates softly towards 11 V.

@@ -20,16 +20,22 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Equal bit for bit (NaN equal to the same NaN).
-bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-lanes::F four(const float* x) { return lanes::F {x[0], x[1], x[2], x[3]}; }
+lanes::F four(const float* x)
+{
+    return lanes::F{x[0], x[1], x[2], x[3]};
+}
 
 } // namespace
 
 TEST(VoiceLanes, PrimitivesMatchLaneByLane)
 {
-    std::vector<float> xs = {0.0f, -0.0f, 1e-30f, -1.5f, 2.75f, 125.9f, 126.0f, 200.0f, -200.0f, -126.5f, 4.97f,
-                             -4.97f, 5.0f, 0.45f, kNaN, kInf, -kInf};
+    std::vector<float> xs = {0.0f,    -0.0f, 1e-30f, -1.5f, 2.75f, 125.9f, 126.0f, 200.0f, -200.0f,
+                             -126.5f, 4.97f, -4.97f, 5.0f,  0.45f, kNaN,   kInf,   -kInf};
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-20.0f, 20.0f);
     for (int k = 0; k < 400; ++k)
@@ -152,7 +158,7 @@ TEST(VoiceLanes, EngineRendersTheSameWithAndWithoutLanes)
 {
     struct Patch {
         const char* name;
-        float voices;       // setting: 3 Poly 6 (four on lanes, two alone), 4 Poly 8
+        float voices; // setting: 3 Poly 6 (four on lanes, two alone), 4 Poly 8
         float vcf1Model;
         void (*apply)(ZQ48Engine&);
     };

@@ -20,19 +20,19 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ToolRun {
-    int exitCode = -1;   // -1 when the tool did not exit normally (a crash)
-    std::string output;  // stdout and stderr
+    int exitCode = -1;  // -1 when the tool did not exit normally (a crash)
+    std::string output; // stdout and stderr
 };
 
 class RenderTool : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-              / ("zq48_render_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("zq48_render_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -64,7 +64,7 @@ protected:
         FILE* pipe = popen(cmd.c_str(), "r");
         if (pipe == nullptr)
             return r;
-        std::array<char, 512> buf {};
+        std::array<char, 512> buf{};
         while (fgets(buf.data(), static_cast<int>(buf.size()), pipe) != nullptr)
             r.output += buf.data();
         const int status = pclose(pipe);
@@ -84,15 +84,21 @@ struct Wav {
     int format = 0, channels = 0, rate = 0, bits = 0;
     std::vector<float> samples; // interleaved
     size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    float at(size_t frame, int channel) const { return samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(channel)]; }
+    float at(size_t frame, int channel) const
+    {
+        return samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+    }
 };
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t i)
 {
-    return static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(b[i + 1]) << 8 | static_cast<uint32_t>(b[i + 2]) << 16
-           | static_cast<uint32_t>(b[i + 3]) << 24;
+    return static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(b[i + 1]) << 8 | static_cast<uint32_t>(b[i + 2]) << 16 |
+           static_cast<uint32_t>(b[i + 3]) << 24;
 }
-uint16_t u16(const std::vector<uint8_t>& b, size_t i) { return static_cast<uint16_t>(b[i] | b[i + 1] << 8); }
+uint16_t u16(const std::vector<uint8_t>& b, size_t i)
+{
+    return static_cast<uint16_t>(b[i] | b[i + 1] << 8);
+}
 
 bool readWav(const fs::path& p, Wav& w)
 {
@@ -194,7 +200,10 @@ TEST_F(RenderTool, SequencerEventsAndRunFlag)
 // Every kind of bad input: a clear message naming the problem and exit code 1.
 TEST_F(RenderTool, BadInputIsReportedNeverCrashes)
 {
-    struct Case { const char* scenario; const char* message; };
+    struct Case {
+        const char* scenario;
+        const char* message;
+    };
     const Case cases[] = {
         {"{", "invalid JSON"},
         {"[1, 2]", "must be a JSON object"},

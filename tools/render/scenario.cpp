@@ -50,7 +50,10 @@ bool nestingWithinLimit(const juce::String& text)
     return true;
 }
 
-bool isNumber(const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+bool isNumber(const juce::var& v)
+{
+    return v.isInt() || v.isInt64() || v.isDouble();
+}
 
 // A number that must be a whole number in lo..hi.
 bool wholeNumber(const juce::var& v, int lo, int hi, int& out)
@@ -64,10 +67,13 @@ bool wholeNumber(const juce::var& v, int lo, int hi, int& out)
     return true;
 }
 
-juce::String quoted(const juce::String& s) { return "\"" + s + "\""; }
+juce::String quoted(const juce::String& s)
+{
+    return "\"" + s + "\"";
+}
 
 class Reader {
-public:
+  public:
     Reader(Scenario& s, juce::String& e, juce::StringArray& w) : sc(s), error(e), warnings(w) {}
 
     bool document(const juce::var& doc)
@@ -75,8 +81,8 @@ public:
         auto* object = doc.getDynamicObject();
         if (object == nullptr || doc.isArray())
             return fail("the scenario must be a JSON object");
-        static const juce::StringArray known {"name", "category", "demoNotes", "panel", "settings",
-                                              "cables", "run",      "render"};
+        static const juce::StringArray known{"name",     "category", "demoNotes", "panel",
+                                             "settings", "cables",   "run",       "render"};
         for (const auto& p : object->getProperties())
             if (!known.contains(p.name.toString()))
                 warnings.add("ignored key " + quoted(p.name.toString()));
@@ -97,7 +103,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Scenario& sc;
     juce::String& error;
     juce::StringArray& warnings;
@@ -153,8 +159,8 @@ private:
                 return fail("unknown setting id " + quoted(id) + " in \"settings\"");
             if (!isNumber(p.value) || !std::isfinite(static_cast<double>(p.value)))
                 return fail("the value of setting " + quoted(id) + " must be a number");
-            double value = std::clamp(static_cast<double>(p.value), static_cast<double>(def->min),
-                                      static_cast<double>(def->max));
+            double value =
+                std::clamp(static_cast<double>(p.value), static_cast<double>(def->min), static_cast<double>(def->max));
             if (def->steps > 0)
                 value = std::floor(value + 0.5); // a choice, halves upward
             const auto f = static_cast<float>(value);
@@ -222,13 +228,13 @@ private:
         auto* object = v.getDynamicObject();
         if (object == nullptr || v.isArray())
             return fail("\"render\" must be an object");
-        static const juce::StringArray known {"rate", "factor", "seconds", "events", "probes"};
+        static const juce::StringArray known{"rate", "factor", "seconds", "events", "probes"};
         for (const auto& p : object->getProperties())
             if (!known.contains(p.name.toString()))
                 return fail("unknown key " + quoted(p.name.toString()) + " in \"render\"");
         if (v.hasProperty("rate") && !wholeNumber(v["rate"], minRate, maxRate, sc.rate))
-            return fail("\"rate\" must be a whole number of hertz from " + juce::String(minRate) + " to "
-                        + juce::String(maxRate));
+            return fail("\"rate\" must be a whole number of hertz from " + juce::String(minRate) + " to " +
+                        juce::String(maxRate));
         if (v.hasProperty("factor")) {
             int f = 0;
             if (!wholeNumber(v["factor"], 1, 4, f) || f == 3)
@@ -260,8 +266,8 @@ private:
             if (object == nullptr || ev.isArray())
                 return fail(where + " must be an object");
             ScenarioEvent e;
-            if (!isNumber(ev["t"]) || !(static_cast<double>(ev["t"]) >= 0.0)
-                || !std::isfinite(static_cast<double>(ev["t"])))
+            if (!isNumber(ev["t"]) || !(static_cast<double>(ev["t"]) >= 0.0) ||
+                !std::isfinite(static_cast<double>(ev["t"])))
                 return fail(where + " needs a time \"t\" in seconds, 0 or more");
             e.time = static_cast<double>(ev["t"]);
 
@@ -272,8 +278,8 @@ private:
                 return fail(where + " needs exactly one of \"noteOn\", \"noteOff\", \"seq\", \"set\"");
             for (const auto& p : object->getProperties()) {
                 const juce::String key = p.name.toString();
-                const bool allowed = key == "t" || key == "noteOn" || key == "noteOff" || key == "seq" || key == "set"
-                                     || (key == "velocity" && ev.hasProperty("noteOn"));
+                const bool allowed = key == "t" || key == "noteOn" || key == "noteOff" || key == "seq" ||
+                                     key == "set" || (key == "velocity" && ev.hasProperty("noteOn"));
                 if (!allowed)
                     return fail("unknown key " + quoted(key) + " in " + where);
             }

@@ -16,9 +16,9 @@ struct ScenarioEvent {
     enum class Kind { noteOn, noteOff, seq, set };
     enum class SeqAction { start, resume, stop, end };
 
-    double time = 0;     // seconds
+    double time = 0; // seconds
     Kind kind = Kind::noteOn;
-    int note = 0;        // MIDI note for noteOn and noteOff
+    int note = 0;          // MIDI note for noteOn and noteOff
     float velocity = 0.8f; // 0..1
     SeqAction seq = SeqAction::start;
     std::vector<std::pair<int, float>> sets; // control index, plain value (already limited to its range)
@@ -30,16 +30,16 @@ struct ScenarioCable {
 };
 
 struct Scenario {
-    std::array<float, numControls> panel {}; // plain values, limited to each control's range
+    std::array<float, numControls> panel{}; // plain values, limited to each control's range
     SettingValues settings;
     std::vector<ScenarioCable> cables;
-    bool run = false;            // start the sequencer after loading
+    bool run = false; // start the sequencer after loading
 
-    int rate = 48000;            // host rate, Hz
-    int factor = 2;              // oversampling: 1, 2 or 4
+    int rate = 48000; // host rate, Hz
+    int factor = 2;   // oversampling: 1, 2 or 4
     double seconds = 2;
     std::vector<ScenarioEvent> events; // sorted by time, document order kept for equal times
-    std::vector<int> probes;     // jack indices recorded for voice 0
+    std::vector<int> probes;           // jack indices recorded for voice 0
 
     Scenario();
 };

@@ -17,7 +17,10 @@ void put32(std::vector<uint8_t>& b, uint32_t v)
     put16(b, v >> 16);
 }
 
-void tag(std::vector<uint8_t>& b, const char* fourcc) { b.insert(b.end(), fourcc, fourcc + 4); }
+void tag(std::vector<uint8_t>& b, const char* fourcc)
+{
+    b.insert(b.end(), fourcc, fourcc + 4);
+}
 
 } // namespace
 

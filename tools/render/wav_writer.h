@@ -8,7 +8,7 @@
 #include <string>
 
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -21,7 +21,7 @@ public:
     // Flushes and closes; false when anything failed or fewer frames were written than announced.
     bool close();
 
-private:
+  private:
     std::FILE* file = nullptr;
     int channels = 0;
     uint64_t framesAnnounced = 0;

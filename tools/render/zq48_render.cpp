@@ -69,8 +69,8 @@ int run(int argc, char** argv)
     if (!juce::CharPointer_UTF8::isValidString(static_cast<const char*>(bytes.getData()),
                                                static_cast<int>(bytes.getSize())))
         return fail("the scenario is not UTF-8 text");
-    const juce::String text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()),
-                                                     static_cast<int>(bytes.getSize()));
+    const juce::String text =
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
 
     Scenario sc;
     juce::String error;
@@ -98,9 +98,9 @@ int run(int argc, char** argv)
     const int channels = 2 + static_cast<int>(sc.probes.size());
     WavWriter wav;
     if (!wav.open(outFile.getFullPathName().toStdString(), channels, sc.rate, frames))
-        return fail("cannot write " + outFile.getFullPathName()
-                    + (frames * static_cast<uint64_t>(channels) * 4u > 0xFFFF0000ull ? " (longer than a WAV file holds)"
-                                                                                  : ""));
+        return fail(
+            "cannot write " + outFile.getFullPathName() +
+            (frames * static_cast<uint64_t>(channels) * 4u > 0xFFFF0000ull ? " (longer than a WAV file holds)" : ""));
 
     ProbeRecorder probes;
     probes.jacks = &sc.probes;
@@ -114,9 +114,7 @@ int run(int argc, char** argv)
     float right[maxChunk];
     std::vector<float> interleaved(static_cast<size_t>(maxChunk * channels));
     size_t nextEvent = 0;
-    auto eventSample = [&](const ScenarioEvent& ev) {
-        return static_cast<uint64_t>(std::llround(ev.time * sc.rate));
-    };
+    auto eventSample = [&](const ScenarioEvent& ev) { return static_cast<uint64_t>(std::llround(ev.time * sc.rate)); };
 
     uint64_t pos = 0;
     while (pos < frames) {
@@ -124,14 +122,26 @@ int run(int argc, char** argv)
         while (nextEvent < sc.events.size() && eventSample(sc.events[nextEvent]) <= pos) {
             const ScenarioEvent& ev = sc.events[nextEvent++];
             switch (ev.kind) {
-            case ScenarioEvent::Kind::noteOn: e.keyboard.noteOn(ev.note, ev.velocity); break;
-            case ScenarioEvent::Kind::noteOff: e.keyboard.noteOff(ev.note); break;
+            case ScenarioEvent::Kind::noteOn:
+                e.keyboard.noteOn(ev.note, ev.velocity);
+                break;
+            case ScenarioEvent::Kind::noteOff:
+                e.keyboard.noteOff(ev.note);
+                break;
             case ScenarioEvent::Kind::seq:
                 switch (ev.seq) {
-                case ScenarioEvent::SeqAction::start: e.sequencer.start(); break;
-                case ScenarioEvent::SeqAction::resume: e.sequencer.resume(); break;
-                case ScenarioEvent::SeqAction::stop: e.sequencer.stop(); break;
-                case ScenarioEvent::SeqAction::end: e.sequencer.end(); break;
+                case ScenarioEvent::SeqAction::start:
+                    e.sequencer.start();
+                    break;
+                case ScenarioEvent::SeqAction::resume:
+                    e.sequencer.resume();
+                    break;
+                case ScenarioEvent::SeqAction::stop:
+                    e.sequencer.stop();
+                    break;
+                case ScenarioEvent::SeqAction::end:
+                    e.sequencer.end();
+                    break;
                 }
                 break;
             case ScenarioEvent::Kind::set:
