@@ -5,14 +5,12 @@
 namespace {
 juce::NormalisableRange<float> makeHalfUpRange(int numChoices)
 {
-    juce::NormalisableRange<float> range {
+    juce::NormalisableRange<float> range{
         0.0f,
         static_cast<float>(numChoices - 1),
         [](float, float end, float v) { return juce::jlimit(0.0f, end, v * end); },
         [](float, float end, float v) { return juce::jlimit(0.0f, 1.0f, v / end); },
-        [](float, float end, float v) {
-            return static_cast<float>(choiceIndex(v, static_cast<int>(end) + 1));
-        },
+        [](float, float end, float v) { return static_cast<float>(choiceIndex(v, static_cast<int>(end) + 1)); },
     };
     range.interval = 1.0f; // keeps the host's step count equal to the number of choices
     return range;

@@ -7,15 +7,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ChoiceParameter : public juce::AudioParameterChoice {
-public:
-    ChoiceParameter(const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& choiceTexts,
-                    int defaultIndex);
+  public:
+    ChoiceParameter(const juce::ParameterID& id, const juce::String& parameterName,
+                    const juce::StringArray& choiceTexts, int defaultIndex);
 
     // JUCE snaps through this range wherever a normalised value becomes an
     // index: setValue (host, automation, MIDI controllers), the raw value the
     // audio thread reads, and the choice text.
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return halfUpRange; }
 
-private:
+  private:
     juce::NormalisableRange<float> halfUpRange;
 };

@@ -20,10 +20,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZQ48Processor::createLayout(
 
     for (int i = 0; i < numControls; ++i) {
         const ControlDef& def = controlDefs[i];
-        const juce::ParameterID id {def.id, parameterVersion};
+        const juce::ParameterID id{def.id, parameterVersion};
         if (def.steps > 0) {
-            layout.add(std::make_unique<ChoiceParameter>(id, def.name, controlChoices(i),
-                                                         static_cast<int>(def.defaultValue)));
+            layout.add(
+                std::make_unique<ChoiceParameter>(id, def.name, controlChoices(i), static_cast<int>(def.defaultValue)));
         } else {
             layout.add(std::make_unique<juce::AudioParameterFloat>(
                 id, def.name, juce::NormalisableRange<float>(0.0f, 1.0f), def.defaultValue,
@@ -33,10 +33,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZQ48Processor::createLayout(
     }
 
     for (const SettingDef& def : settingDefs()) {
-        const juce::ParameterID id {def.id, parameterVersion};
+        const juce::ParameterID id{def.id, parameterVersion};
         if (def.steps > 0) {
-            layout.add(std::make_unique<ChoiceParameter>(id, def.name, splitChoices(def),
-                                                         static_cast<int>(def.defaultValue)));
+            layout.add(
+                std::make_unique<ChoiceParameter>(id, def.name, splitChoices(def), static_cast<int>(def.defaultValue)));
         } else {
             const SettingDef& row = def; // the table lives for the whole run
             layout.add(std::make_unique<juce::AudioParameterFloat>(

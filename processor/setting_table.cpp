@@ -4,17 +4,17 @@
 
 const std::vector<SettingDef>& settingDefs()
 {
-    static const std::vector<SettingDef> table {
-        { "voices", "Keyboard Voices", 5, 0, 4, 0, "Duo (original)|Mono|Poly 4|Poly 6|Poly 8", false },
-        { "droop", "Key CV Droop", 2, 0, 1, 0, "Off|On", false },
-        { "vcf1_model", "VCF-1 Model", 2, 0, 1, 0, "K43E 24 dB LP|K43A 12 dB multimode", false },
-        { "vcf1_mode", "K43A Filter Mode", 3, 0, 2, 2, "HP|BP|LP", false },
-        { "drift", "VCO Drift", 0, 0, 1, 0.15f, nullptr, false },
-        { "seq_clock", "Sequencer Clock", 2, 0, 1, 0, "Internal|Host", false },
-        { "seq_follow", "Follow Transport", 2, 0, 1, 1, "Off|On", false },
-        { "midi_bend", "MIDI Pitch Bend", 2, 0, 1, 1, "Off|Bender", false },
-        { "quality", "Oversampling", 3, 0, 2, 1, "1x|2x|4x", true },
-        { "output", "Output", 0, -24, 6, 0, nullptr, true },
+    static const std::vector<SettingDef> table{
+        {"voices", "Keyboard Voices", 5, 0, 4, 0, "Duo (original)|Mono|Poly 4|Poly 6|Poly 8", false},
+        {"droop", "Key CV Droop", 2, 0, 1, 0, "Off|On", false},
+        {"vcf1_model", "VCF-1 Model", 2, 0, 1, 0, "K43E 24 dB LP|K43A 12 dB multimode", false},
+        {"vcf1_mode", "K43A Filter Mode", 3, 0, 2, 2, "HP|BP|LP", false},
+        {"drift", "VCO Drift", 0, 0, 1, 0.15f, nullptr, false},
+        {"seq_clock", "Sequencer Clock", 2, 0, 1, 0, "Internal|Host", false},
+        {"seq_follow", "Follow Transport", 2, 0, 1, 1, "Off|On", false},
+        {"midi_bend", "MIDI Pitch Bend", 2, 0, 1, 1, "Off|Bender", false},
+        {"quality", "Oversampling", 3, 0, 2, 1, "1x|2x|4x", true},
+        {"output", "Output", 0, -24, 6, 0, nullptr, true},
     };
     return table;
 }

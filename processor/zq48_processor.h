@@ -22,7 +22,7 @@
 #include "zq48_engine.h"
 
 class ZQ48Processor : public juce::AudioProcessor {
-public:
+  public:
     ZQ48Processor();
     ~ZQ48Processor() override;
 
@@ -60,35 +60,35 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     std::function<void()> cablesChanged; // editor callback after every change of the cord list
     std::function<void()> patchChanged;  // editor callback after a patch change
-    std::atomic<bool> manualGate {false}; // the panel's MANUAL GATE button is held
+    std::atomic<bool> manualGate{false}; // the panel's MANUAL GATE button is held
     PanelStatus status;
-    LockedString presetName {"Init", {}};
+    LockedString presetName{"Init", {}};
     ZQ48Engine engine;
-    std::array<std::atomic<float>*, numControls> panelParam {}; // raw value of each panel parameter
-    std::array<float, numControls> panelSmoothed {};           // smoothed values handed to the engine
+    std::array<std::atomic<float>*, numControls> panelParam{}; // raw value of each panel parameter
+    std::array<float, numControls> panelSmoothed{};            // smoothed values handed to the engine
     std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
     std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
     juce::SpinLock cableLock;
     bool bypassReleased = false; // a bypassed block released the notes and no normal block ran since
-    std::array<std::atomic<int16_t>, numJacks> publishedSource {}; // routing table for the audio thread
-    std::atomic<int> routingVersion {0};                           // counts changes of the routing table
-    int appliedRoutingVersion = -1;                                // the version last copied into the engine
-    double sampleRate = 48000; // host rate given to prepareToPlay
-    int blockSize = 512;       // block size given to prepareToPlay, at least 64
-    std::vector<float> bufL, bufR; // the engine's output for one block
-    float midiBend = 0;            // last MIDI pitch bend, -1 .. 8191/8192
-    std::array<bool, 256> keyDown {}; // 0..127 held on screen, 128..255 note k held by MIDI
-    juce::AbstractFifo fifo {256};    // index keeper of the action queue
-    std::array<UiMessage, 256> fifoItems {};
-    std::array<std::atomic<int>, 128> ccMap {}; // MIDI controller -> index in paramIds, -1 for none
-    std::atomic<bool> learnArmed {false};       // MIDI learn waits for a controller
-    std::atomic<int> learnTarget {-1};          // index in paramIds being learned
-    juce::StringArray paramIds;                 // the 219 control ids, then the 10 setting ids
-    std::atomic<int> learnedCc {-1};            // controller captured by MIDI learn, not yet bound
-    std::vector<PresetEntry> presets;           // factory entries, then user entries
+    std::array<std::atomic<int16_t>, numJacks> publishedSource{}; // routing table for the audio thread
+    std::atomic<int> routingVersion{0};                           // counts changes of the routing table
+    int appliedRoutingVersion = -1;                               // the version last copied into the engine
+    double sampleRate = 48000;                                    // host rate given to prepareToPlay
+    int blockSize = 512;                                          // block size given to prepareToPlay, at least 64
+    std::vector<float> bufL, bufR;                                // the engine's output for one block
+    float midiBend = 0;                                           // last MIDI pitch bend, -1 .. 8191/8192
+    std::array<bool, 256> keyDown{};                              // 0..127 held on screen, 128..255 note k held by MIDI
+    juce::AbstractFifo fifo{256};                                 // index keeper of the action queue
+    std::array<UiMessage, 256> fifoItems{};
+    std::array<std::atomic<int>, 128> ccMap{}; // MIDI controller -> index in paramIds, -1 for none
+    std::atomic<bool> learnArmed{false};       // MIDI learn waits for a controller
+    std::atomic<int> learnTarget{-1};          // index in paramIds being learned
+    juce::StringArray paramIds;                // the 219 control ids, then the 10 setting ids
+    std::atomic<int> learnedCc{-1};            // controller captured by MIDI learn, not yet bound
+    std::vector<PresetEntry> presets;          // factory entries, then user entries
     int currentProgram = 0;
 
-private:
+  private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     // Raw value of the setting with that id (a linear search of the table); 0 when absent.

@@ -14,11 +14,11 @@
 namespace {
 
 class JuceEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     void TearDown() override { juce.reset(); }
 
-private:
+  private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 
@@ -63,8 +63,8 @@ std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInsta
     return own;
 }
 
-const char* const settingNames[] = {"Keyboard Voices", "Key CV Droop",     "VCF-1 Model",     "K43A Filter Mode",
-                                    "VCO Drift",       "Sequencer Clock",  "Follow Transport", "MIDI Pitch Bend",
+const char* const settingNames[] = {"Keyboard Voices", "Key CV Droop",    "VCF-1 Model",      "K43A Filter Mode",
+                                    "VCO Drift",       "Sequencer Clock", "Follow Transport", "MIDI Pitch Bend",
                                     "Oversampling",    "Output"};
 
 // Every sample finite and not subnormal; returns the number of bad samples.
@@ -94,8 +94,8 @@ struct Rendered {
 };
 
 // Renders `seconds` in blocks of `block`, with `midi` in the first block.
-Rendered render(juce::AudioPluginInstance& instance, double rate, int block, double seconds,
-                juce::MidiBuffer midi = {}, bool bypassed = false)
+Rendered render(juce::AudioPluginInstance& instance, double rate, int block, double seconds, juce::MidiBuffer midi = {},
+                bool bypassed = false)
 {
     Rendered r;
     const int channels = std::max(1, instance.getTotalNumOutputChannels());
@@ -117,7 +117,8 @@ juce::MidiBuffer chord(std::initializer_list<int> notes, bool on, int sample = 0
 {
     juce::MidiBuffer midi;
     for (int n : notes)
-        midi.addEvent(on ? juce::MidiMessage::noteOn(1, n, static_cast<juce::uint8>(100)) : juce::MidiMessage::noteOff(1, n),
+        midi.addEvent(on ? juce::MidiMessage::noteOn(1, n, static_cast<juce::uint8>(100))
+                         : juce::MidiMessage::noteOff(1, n),
                       sample);
     return midi;
 }
@@ -186,7 +187,8 @@ TEST(Vst3Host, TwoHundredTwentyNineParametersBeforeTheWrappers)
         int steps; // 0 continuous
         float defaultNormalised;
     };
-    const Setting settings[] = {{5, 0}, {2, 0}, {2, 0}, {3, 1}, {0, 0.15f}, {2, 0}, {2, 1}, {2, 1}, {3, 0.5f}, {0, 0.8f}};
+    const Setting settings[] = {{5, 0}, {2, 0}, {2, 0}, {3, 1},    {0, 0.15f},
+                                {2, 0}, {2, 1}, {2, 1}, {3, 0.5f}, {0, 0.8f}};
     for (int s = 0; s < 10; ++s) {
         const auto* p = own[static_cast<size_t>(numControls + s)];
         EXPECT_EQ(p->getName(1024), settingNames[s]);
@@ -209,30 +211,30 @@ TEST(Vst3Host, ValueTextsAsTheHostShowsThem)
         const char* text;
     };
     const Case cases[] = {
-        {105, 0.0f, "20.0 Hz"},      // vcf1_cutoff
+        {105, 0.0f, "20.0 Hz"}, // vcf1_cutoff
         {105, 1.0f, "30.00 kHz"},
-        {20, 0.0f, "0.03 Hz"},       // lfo1_freq
-        {147, 0.0f, "2.0 ms"},       // adsr1_a
+        {20, 0.0f, "0.03 Hz"}, // lfo1_freq
+        {147, 0.0f, "2.0 ms"}, // adsr1_a
         {147, 1.0f, "10.00 s"},
-        {90, 0.0f, "100 ms"},        // kb_porta
-        {2, 0.5f, "+0.0 st"},        // vco1_pitch
-        {3, 0.0f, "-100 ct"},        // vco1_fine
-        {32, 0.0f, "1.00x"},         // step1_fine
-        {89, 1.0f, "+6.0 st"},       // kb_pitch
-        {0, 0.5f, "50 %"},           // vco1_pw
-        {138, 0.75f, "R50"},         // pan_pos1
-        {158, 0.25f, "L50"},         // kb_bender
-        {27, 0.0f, "2.0 steps/min"}, // clk_rate
-        {144, 0.0f, "+0.00 V"},      // vp_level
-        {18, 0.7f, "7.0"},           // monitor
+        {90, 0.0f, "100 ms"},           // kb_porta
+        {2, 0.5f, "+0.0 st"},           // vco1_pitch
+        {3, 0.0f, "-100 ct"},           // vco1_fine
+        {32, 0.0f, "1.00x"},            // step1_fine
+        {89, 1.0f, "+6.0 st"},          // kb_pitch
+        {0, 0.5f, "50 %"},              // vco1_pw
+        {138, 0.75f, "R50"},            // pan_pos1
+        {158, 0.25f, "L50"},            // kb_bender
+        {27, 0.0f, "2.0 steps/min"},    // clk_rate
+        {144, 0.0f, "+0.00 V"},         // vp_level
+        {18, 0.7f, "7.0"},              // monitor
         {214, 2.0f / 3.0f, "Sawtooth"}, // vco1_wave
-        {88, 1.0f, "12"},            // ser_steps
-        {211, 0.0f, "On"},           // power
-        {219, 0.625f, "Poly 6"},     // voices: the middle between two choices is the upper one
+        {88, 1.0f, "12"},               // ser_steps
+        {211, 0.0f, "On"},              // power
+        {219, 0.625f, "Poly 6"},        // voices: the middle between two choices is the upper one
         {219, 0.0f, "Duo (original)"},
-        {223, 0.15f, "1.5"},         // drift
-        {227, 0.5f, "2x"},           // quality
-        {228, 1.0f, "+6.0 dB"},      // output
+        {223, 0.15f, "1.5"},    // drift
+        {227, 0.5f, "2x"},      // quality
+        {228, 1.0f, "+6.0 dB"}, // output
         {228, 0.0f, "-24.0 dB"},
         {228, 0.8f, "+0.0 dB"},
     };
@@ -310,8 +312,8 @@ TEST(Vst3Host, CleanAtEveryRateAndBlockSize)
     // blocks longer than announced are a processor test.
     auto instance = load();
     ASSERT_NE(instance, nullptr);
-    const int sizes[] = {1, 2, 3, 7, 31, 32, 33, 64, 100, 127, 128, 255, 256, 0, 511, 512, 513,
-                         1000, 1023, 1024, 1025, 2047, 2048, 0, 17, 2048, 1, 5, 600};
+    const int sizes[] = {1,   2,   3,    7,    31,   32,   33,   64,   100, 127, 128,  255, 256, 0,  511,
+                         512, 513, 1000, 1023, 1024, 1025, 2047, 2048, 0,   17,  2048, 1,   5,   600};
     std::mt19937 random(48);
     for (double rate : {44100.0, 48000.0, 96000.0}) {
         instance->prepareToPlay(rate, 2048);

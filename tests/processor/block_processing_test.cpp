@@ -9,7 +9,10 @@ juce::MidiMessage noteOn(int note, int velocity = 100)
 {
     return juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(velocity));
 }
-juce::MidiMessage noteOff(int note) { return juce::MidiMessage::noteOff(1, note); }
+juce::MidiMessage noteOff(int note)
+{
+    return juce::MidiMessage::noteOff(1, note);
+}
 
 // The value a continuous control reaches from 0 towards 1 after `chunks` smoothing steps.
 float glideAfter(int chunks)
@@ -64,9 +67,9 @@ TEST(BlockProcessing, ChunksEndAtEventsAndAtThirtyTwoSamples)
         int chunks;
     };
     const Case cases[] = {
-        {64, {}, 2},        {64, {40}, 3},      {64, {0}, 2},        {64, {32}, 2},  {64, {64}, 2},
-        {64, {500}, 2},     {100, {}, 4},       {100, {40}, 4},      {100, {1, 2, 3}, 7},
-        {96, {40, 40}, 4},  {1, {}, 1},         {33, {}, 2},         {2048, {}, 64},
+        {64, {}, 2},    {64, {40}, 3}, {64, {0}, 2},   {64, {32}, 2},       {64, {64}, 2},
+        {64, {500}, 2}, {100, {}, 4},  {100, {40}, 4}, {100, {1, 2, 3}, 7}, {96, {40, 40}, 4},
+        {1, {}, 1},     {33, {}, 2},   {2048, {}, 64},
     };
     for (const auto& c : cases) {
         auto p = processorGliding();
@@ -305,7 +308,7 @@ TEST(BlockProcessing, HostTransportReachesEveryChunk)
     EXPECT_EQ(p->engine.ppq, 8.0);
     EXPECT_FALSE(p->engine.hostPlaying);
 
-    head.position = juce::AudioPlayHead::PositionInfo {}; // a play head that knows nothing
+    head.position = juce::AudioPlayHead::PositionInfo{}; // a play head that knows nothing
     runBlock(*p, 512);
     EXPECT_EQ(p->engine.bpm, 120.0);
     EXPECT_EQ(p->engine.ppq, 0.0);

@@ -5,8 +5,14 @@
 #include "value_text.h"
 
 namespace {
-juce::RangedAudioParameter* param(ZQ48Processor& p, const char* id) { return p.apvts.getParameter(id); }
-float raw(ZQ48Processor& p, const char* id) { return p.apvts.getRawParameterValue(id)->load(); }
+juce::RangedAudioParameter* param(ZQ48Processor& p, const char* id)
+{
+    return p.apvts.getParameter(id);
+}
+float raw(ZQ48Processor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue(id)->load();
+}
 } // namespace
 
 TEST(ChoiceRounding, HalvesGoUpwardWithinTheChoices)
@@ -16,9 +22,9 @@ TEST(ChoiceRounding, HalvesGoUpwardWithinTheChoices)
         int choices;
         int index;
     };
-    const Case cases[] = {{2.5f, 5, 3},  {2.4f, 5, 2},   {2.49f, 5, 2}, {0.5f, 2, 1},       {1.5f, 3, 2},
-                          {-0.5f, 5, 0}, {-7.0f, 5, 0},  {7.0f, 5, 4},  {4.5f, 5, 4},       {NAN, 5, 0},
-                          {INFINITY, 5, 4}, {-INFINITY, 5, 0}, {3.0f, 1, 0}, {1e30f, 12, 11}};
+    const Case cases[] = {{2.5f, 5, 3},     {2.4f, 5, 2},      {2.49f, 5, 2}, {0.5f, 2, 1},   {1.5f, 3, 2},
+                          {-0.5f, 5, 0},    {-7.0f, 5, 0},     {7.0f, 5, 4},  {4.5f, 5, 4},   {NAN, 5, 0},
+                          {INFINITY, 5, 4}, {-INFINITY, 5, 0}, {3.0f, 1, 0},  {1e30f, 12, 11}};
     for (const auto& c : cases)
         EXPECT_EQ(choiceIndex(c.plain, c.choices), c.index) << c.plain << " of " << c.choices;
 }
@@ -31,11 +37,13 @@ TEST(HostParameters, TwoHundredTwentyNineInTableOrder)
     for (int i = 0; i < params.size(); ++i) {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(params[i]);
         ASSERT_NE(withId, nullptr);
-        const juce::String expectedId = i < numControls ? controlDefs[i].id : settingDefs()[static_cast<size_t>(i - numControls)].id;
+        const juce::String expectedId =
+            i < numControls ? controlDefs[i].id : settingDefs()[static_cast<size_t>(i - numControls)].id;
         EXPECT_EQ(withId->paramID, expectedId);
         EXPECT_EQ(withId->getVersionHint(), 1);
         EXPECT_EQ(p.paramIds[i], expectedId);
-        const juce::String name = i < numControls ? controlDefs[i].name : settingDefs()[static_cast<size_t>(i - numControls)].name;
+        const juce::String name =
+            i < numControls ? controlDefs[i].name : settingDefs()[static_cast<size_t>(i - numControls)].name;
         EXPECT_EQ(withId->getName(100), name);
         EXPECT_TRUE(withId->isAutomatable());
         EXPECT_EQ(withId->getLabel(), "");

@@ -7,11 +7,11 @@
 
 namespace {
 class JuceEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     void TearDown() override { juce.reset(); }
 
-private:
+  private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 

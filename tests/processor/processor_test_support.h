@@ -47,6 +47,9 @@ inline float peak(const juce::AudioBuffer<float>& b, int channel, int from = 0, 
     return m;
 }
 
-inline void setPlain(ZQ48Processor& p, const char* id, float plain) { p.setParameterValue(id, plain); }
+inline void setPlain(ZQ48Processor& p, const char* id, float plain)
+{
+    p.setParameterValue(id, plain);
+}
 
 } // namespace testing_support

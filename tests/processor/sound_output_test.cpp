@@ -8,7 +8,10 @@
 using namespace testing_support;
 
 namespace {
-juce::MidiMessage noteOn(int note) { return juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)); }
+juce::MidiMessage noteOn(int note)
+{
+    return juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100));
+}
 } // namespace
 
 TEST(SoundOutput, NoteOnAtItsSampleLeavesEarlierSamplesUntouched)
@@ -21,7 +24,7 @@ TEST(SoundOutput, NoteOnAtItsSampleLeavesEarlierSamplesUntouched)
     juce::AudioBuffer<float> a(2, 4 * n), b(2, 4 * n);
     for (int blockIndex = 0; blockIndex < 4; ++blockIndex) {
         auto x = runBlock(*quiet, n);
-        auto y = runBlock(*played, n, blockIndex == 0 ? std::vector<Event> {{100, noteOn(60)}} : std::vector<Event> {});
+        auto y = runBlock(*played, n, blockIndex == 0 ? std::vector<Event>{{100, noteOn(60)}} : std::vector<Event>{});
         for (int ch = 0; ch < 2; ++ch) {
             a.copyFrom(ch, blockIndex * n, x, ch, 0, n);
             b.copyFrom(ch, blockIndex * n, y, ch, 0, n);
@@ -54,7 +57,7 @@ TEST(SoundOutput, MonoOutputIsTheMeanOfLeftAndRight)
     }
     float loudest = 0, widest = 0;
     for (int blockIndex = 0; blockIndex < 8; ++blockIndex) {
-        const std::vector<Event> events = blockIndex == 0 ? std::vector<Event> {{0, noteOn(48)}} : std::vector<Event> {};
+        const std::vector<Event> events = blockIndex == 0 ? std::vector<Event>{{0, noteOn(48)}} : std::vector<Event>{};
         const auto s = runBlock(*stereo, 256, events, 2);
         const auto m = runBlock(*mono, 256, events, 1);
         for (int i = 0; i < 256; ++i) {

@@ -121,15 +121,15 @@ TEST(ControlValueText, NumberFormats)
         float value;
         const char* text;
     };
-    const Case frequencies[] = {{1000.0f, "1.00 kHz"}, {30000.0f, "30.00 kHz"}, {440.0f, "440 Hz"},
-                                {261.6256f, "261.626 Hz"}, {100.0f, "100 Hz"}, {99.96f, "100.0 Hz"},
-                                {19.84f, "19.8 Hz"}, {10.0f, "10.0 Hz"}, {9.999f, "10.00 Hz"},
-                                {0.5f, "0.50 Hz"}, {0.03f, "0.03 Hz"}};
+    const Case frequencies[] = {{1000.0f, "1.00 kHz"},     {30000.0f, "30.00 kHz"}, {440.0f, "440 Hz"},
+                                {261.6256f, "261.626 Hz"}, {100.0f, "100 Hz"},      {99.96f, "100.0 Hz"},
+                                {19.84f, "19.8 Hz"},       {10.0f, "10.0 Hz"},      {9.999f, "10.00 Hz"},
+                                {0.5f, "0.50 Hz"},         {0.03f, "0.03 Hz"}};
     for (const auto& c : frequencies)
         EXPECT_EQ(formatFrequency(c.value), juce::String(c.text)) << c.value;
 
-    const Case times[] = {{10.0f, "10.00 s"}, {1.0f, "1.00 s"}, {0.1f, "100 ms"}, {0.123457f, "123.457 ms"},
-                          {0.01f, "10 ms"}, {0.002f, "2.0 ms"}, {0.0095f, "9.5 ms"}};
+    const Case times[] = {{10.0f, "10.00 s"}, {1.0f, "1.00 s"},   {0.1f, "100 ms"},   {0.123457f, "123.457 ms"},
+                          {0.01f, "10 ms"},   {0.002f, "2.0 ms"}, {0.0095f, "9.5 ms"}};
     for (const auto& c : times)
         EXPECT_EQ(formatTime(c.value), juce::String(c.text)) << c.value;
 }
@@ -189,8 +189,8 @@ TEST(SettingTable, OneTableInTableOrder)
     const auto& first = settingDefs();
     EXPECT_EQ(&first, &settingDefs());
     ASSERT_EQ(first.size(), static_cast<size_t>(numSettings));
-    const char* ids[] = {"voices", "droop", "vcf1_model", "vcf1_mode", "drift",
-                         "seq_clock", "seq_follow", "midi_bend", "quality", "output"};
+    const char* ids[] = {"voices",    "droop",      "vcf1_model", "vcf1_mode", "drift",
+                         "seq_clock", "seq_follow", "midi_bend",  "quality",   "output"};
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_STREQ(first[i].id, ids[i]);
     EXPECT_FLOAT_EQ(first[4].defaultValue, 0.15f);
