@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "allocation_counter.h"
 #include "engine_test_support.h"
 #include "signal_analysis.h"
 
@@ -144,6 +145,22 @@ TEST(EngineRender, ChunksJoinSeamlessly)
     }
 }
 
+// A call far longer than a host chunk is ticked and decimated in pieces that
+// fit the decimator; it gives the same samples as chunks of 32.
+TEST(EngineRender, LongCallsMatchShortChunks)
+{
+    for (int factor : {2, 4}) {
+        auto a = makeEngine(factor);
+        auto b = makeEngine(factor);
+        a->keyboard.noteOn(64, 0.9f);
+        b->keyboard.noteOn(64, 0.9f);
+        auto chunked = render(*a, 20000, 32);
+        auto whole = render(*b, 20000, 20000);
+        for (size_t i = 0; i < chunked.left.size(); ++i)
+            ASSERT_EQ(chunked.left[i], whole.left[i]) << factor << " at " << i;
+    }
+}
+
 TEST(EngineRender, PowerFadesOutAndBackIn)
 {
     for (int factor : factors) {
@@ -280,4 +297,36 @@ TEST(EngineRender, NanInKeptStateIsResetToo)
         ASSERT_TRUE(std::isfinite(x));
     EXPECT_GT(sa::rms(tail(after.left, 4800)), 0.05); // the envelope restarts under the held key
     EXPECT_TRUE(std::isfinite(e->status.meterL));
+}
+
+// Rendering allocates nothing after prepare: not for notes, cords, Poly 8 on
+// lanes, the host clock, nor the recovery from a non-finite chunk.
+TEST(EngineRender, NoAllocationAfterPrepare)
+{
+    for (int factor : factors) {
+        auto e = makeEngine(factor);
+        SettingValues s;
+        s.voices = 4;
+        applySettings(*e, s);
+        float l[32], r[32];
+        e->render(l, r, 32);
+
+        alloccount::Scope scope;
+        for (int note = 48; note < 72; note += 3)
+            e->keyboard.noteOn(note, 0.8f);
+        plug(*e, jack::lfo1_out, jack::mult1_1);
+        plug(*e, jack::mult1_2, jack::vcf1_cv);
+        e->hostClock = true;
+        e->hostPlaying = true;
+        for (int k = 0; k < 200; ++k)
+            e->render(l, r, 32);
+        e->reverb.springs[1].delay[5] = std::numeric_limits<float>::infinity();
+        for (int k = 0; k < 50; ++k)
+            e->render(l, r, 32);
+        for (int note = 48; note < 72; note += 3)
+            e->keyboard.noteOff(note);
+        for (int k = 0; k < 50; ++k)
+            e->render(l, r, 32);
+        EXPECT_EQ(scope.count(), 0u) << factor;
+    }
 }
