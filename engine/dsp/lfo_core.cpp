@@ -6,22 +6,23 @@
 
 float LfoCore::process(float frequencyHz, int waveform, float pulseWidth, float rateHz) noexcept
 {
-    phase += frequencyHz / rateHz;
-    if (phase >= 1.0f)
+    phase += static_cast<double>(frequencyHz) / static_cast<double>(rateHz);
+    if (phase >= 1.0)
         phase -= std::floor(phase);
-    else if (!(phase >= 0.0f)) {
+    else if (!(phase >= 0.0)) {
         // A negative frequency runs the cycle backwards; a NaN restarts it.
         phase -= std::floor(phase);
-        if (!(phase >= 0.0f && phase < 1.0f))
-            phase = 0.0f;
+        if (!(phase >= 0.0 && phase < 1.0))
+            phase = 0.0;
     }
 
+    const float p = static_cast<float>(phase);
     switch (waveform) {
-    case 0: return phase < pulseWidth ? 10.0f : 0.0f;   // square / pulse, unipolar
-    case 1: return (1.0f - phase) * 10.0f;               // falling ramp 10..0 V
-    case 2: return phase < 0.5f ? 5.0f * (4.0f * phase - 1.0f) : 5.0f * (3.0f - 4.0f * phase);
+    case 0: return p < pulseWidth ? 10.0f : 0.0f; // square / pulse, unipolar
+    case 1: return (1.0f - p) * 10.0f;            // falling ramp 10..0 V
+    case 2: return p < 0.5f ? 5.0f * (4.0f * p - 1.0f) : 5.0f * (3.0f - 4.0f * p);
     default: {
-        const float x = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        const float x = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
         return dsp::sineShape(x, dsp::sineShape5); // rises through 0 V at phase 0.25
     }
     }

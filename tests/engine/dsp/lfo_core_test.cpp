@@ -97,3 +97,27 @@ TEST(LfoCore, PhaseStaysInTheCycle)
         }
     }
 }
+
+TEST(LfoCore, SlowRatesKeepTheirPeriodAtEveryInternalRate)
+{
+    // The slowest panel rate at the highest internal rate: the increment is
+    // tiny, and the period must not drift with the rounding of the phase.
+    for (float rate : {48000.0f, 96000.0f, 192000.0f}) {
+        for (float hz : {0.03f, 0.3f}) {
+            LfoCore lfo;
+            lfo.phase = 0.5; // the triangle falls through 0 V at phase 0.75
+            float prev = lfo.process(hz, 2, 0.5f, rate);
+            long long firstRise = -1, secondRise = -1;
+            const long long limit = static_cast<long long>(3.0 * rate / hz);
+            for (long long i = 1; i < limit && secondRise < 0; ++i) {
+                const float v = lfo.process(hz, 2, 0.5f, rate);
+                if (prev < 0.0f && v >= 0.0f)
+                    (firstRise < 0 ? firstRise : secondRise) = i;
+                prev = v;
+            }
+            ASSERT_GT(secondRise, 0) << rate << " " << hz;
+            const double period = static_cast<double>(secondRise - firstRise) / rate;
+            EXPECT_NEAR(period * hz, 1.0, 1e-4) << rate << " Hz internal, " << hz << " Hz";
+        }
+    }
+}
