@@ -12,27 +12,9 @@ namespace panelgen {
 
 namespace {
 
-// The canvas mapping and hit boxes, built as the editor builds them.
-struct Mapping {
-    float x0 = 0, y0 = 0, cosT = 0.99f, sinT = 0.139f, pxmm = 4;
-    float k() const { return pxmm * 0.5f; }
-    float X(float x) const { return (x - x0) * k(); }
-    float Y(float y, float z) const { return ((y - y0) * cosT - z * sinT) * k(); }
-};
-
-struct Box {
-    std::string id, kind;
-    juce::Rectangle<float> r;
-    bool round = false; // knob: the circle inscribed in r
-    std::string sheet;
-
-    Box(std::string i, std::string k, juce::Rectangle<float> box, bool isRound = false, std::string s = {})
-        : id(std::move(i)), kind(std::move(k)), r(box), round(isRound), sheet(std::move(s))
-    {
-    }
-};
-
 float num(const juce::var& v, const char* m) { return static_cast<float>(static_cast<double>(v[m])); }
+
+} // namespace
 
 bool circleMeetsRect(float cx, float cy, float radius, juce::Rectangle<float> r)
 {
@@ -40,6 +22,8 @@ bool circleMeetsRect(float cx, float cy, float radius, juce::Rectangle<float> r)
     const float ny = juce::jlimit(r.getY(), r.getBottom(), cy);
     return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) < radius * radius;
 }
+
+namespace {
 
 bool boxesMeet(const Box& a, const Box& b)
 {
@@ -67,11 +51,8 @@ bool boxMeetsCircle(const Box& a, float cx, float cy, float radius)
 
 } // namespace
 
-std::vector<std::string> checkLayoutDocument(const juce::var& doc)
+Mapping canvasMapping(const juce::var& doc)
 {
-    std::vector<std::string> problems;
-    auto fail = [&](const juce::String& s) { problems.push_back(s.toStdString()); };
-
     const juce::var bg = doc["background"];
     Mapping m;
     m.x0 = num(bg, "x0");
@@ -79,6 +60,69 @@ std::vector<std::string> checkLayoutDocument(const juce::var& doc)
     m.cosT = num(bg, "cosT");
     m.sinT = num(bg, "sinT");
     m.pxmm = num(bg, "pxmm");
+    return m;
+}
+
+std::vector<Box> controlHitBoxes(const juce::var& doc)
+{
+    const Mapping m = canvasMapping(doc);
+    const juce::var L = doc["layout"];
+    auto list = [&](const char* name) -> const juce::Array<juce::var>& {
+        static const juce::Array<juce::var> empty;
+        const auto* a = L[name].getArray();
+        return a != nullptr ? *a : empty;
+    };
+    const float k = m.k();
+    std::vector<Box> boxes;
+    for (const auto& e : list("knobs")) {
+        Box b { e["id"].toString().toStdString(), "knob", {}, true, e["size"].toString().toStdString() };
+        const float margin = b.sheet == "KF" ? 1.0f : 3.0f;
+        const float r = m.pxmm * num(e, "d") * 0.25f + margin;
+        b.r = { m.X(num(e, "x")) - r, m.Y(num(e, "y"), 6) - r, 2 * r, 2 * r };
+        boxes.push_back(b);
+    }
+    auto rectBox = [&](const juce::var& e, const char* kind, float l, float t, float r, float btm) {
+        boxes.push_back({ e["id"].toString().toStdString(), kind, { l, t, r - l, btm - t } });
+    };
+    for (const auto& e : list("sliders")) {
+        if (static_cast<bool>(e["horiz"]))
+            rectBox(e, "slider", m.X(num(e, "x0") - 5), m.Y(num(e, "y") - 4, 6), m.X(num(e, "x1") + 5),
+                    m.Y(num(e, "y") + 4, 0));
+        else
+            rectBox(e, "slider", m.X(num(e, "x") - 4.6f), m.Y(num(e, "y0") - 4, 6), m.X(num(e, "x") + 4.6f),
+                    m.Y(num(e, "y1") + 4, 0));
+    }
+    for (const auto& e : list("switches")) {
+        const bool v = e["orient"].toString() == "v";
+        const float len = num(e, "length");
+        const float a = v ? 3.4f : len * 0.5f + 1.5f, bb = v ? len * 0.5f + 1.5f : 3.4f;
+        rectBox(e, "switch", m.X(num(e, "x") - a), m.Y(num(e, "y") - bb, 3), m.X(num(e, "x") + a),
+                m.Y(num(e, "y") + bb, 0));
+    }
+    for (const auto& e : list("levers"))
+        rectBox(e, "lever", m.X(num(e, "x") - 3.6f), m.Y(num(e, "y0") - 4, 6), m.X(num(e, "x") + 3.6f),
+                m.Y(num(e, "y1") + 4, 0));
+    for (const auto& e : list("toggles")) {
+        const float w = 4 * m.pxmm, h = 4.5f * m.pxmm;
+        const float cx = m.X(num(e, "x")), cy = m.Y(num(e, "y"), 4);
+        boxes.push_back({ e["id"].toString().toStdString(), "toggle", { cx - w / 2, cy - h / 2, w, h } });
+    }
+    for (const auto& e : list("buttons")) {
+        const float w = (num(e, "w") + 2) * k, h = (num(e, "h") + 2) * k;
+        const float cx = m.X(num(e, "x")), cy = m.Y(num(e, "y"), 3);
+        boxes.push_back({ e["id"].toString().toStdString(), "button", { cx - w / 2, cy - h / 2, w, h } });
+    }
+
+    return boxes;
+}
+
+std::vector<std::string> checkLayoutDocument(const juce::var& doc)
+{
+    std::vector<std::string> problems;
+    auto fail = [&](const juce::String& s) { problems.push_back(s.toStdString()); };
+
+    const juce::var bg = doc["background"];
+    const Mapping m = canvasMapping(doc);
     if (static_cast<int>(bg["width"]) != 3600 || static_cast<int>(bg["height"]) != 4318 || m.pxmm != 4.0f
         || m.x0 != 0.0f || m.y0 != 0.0f)
         fail("background geometry is not 3600 x 4318 at 4 px/mm from the origin");
@@ -262,47 +306,8 @@ std::vector<std::string> checkLayoutDocument(const juce::var& doc)
         view("all", { 0, 0, 900, 1090 });
     }
 
-    // Hit boxes in canvas pixels, as the canvas builds them.
     const float k = m.k();
-    std::vector<Box> boxes;
-    for (const auto& e : list("knobs")) {
-        Box b { e["id"].toString().toStdString(), "knob", {}, true, e["size"].toString().toStdString() };
-        const float margin = b.sheet == "KF" ? 1.0f : 3.0f;
-        const float r = m.pxmm * num(e, "d") * 0.25f + margin;
-        b.r = { m.X(num(e, "x")) - r, m.Y(num(e, "y"), 6) - r, 2 * r, 2 * r };
-        boxes.push_back(b);
-    }
-    auto rectBox = [&](const juce::var& e, const char* kind, float l, float t, float r, float btm) {
-        boxes.push_back({ e["id"].toString().toStdString(), kind, { l, t, r - l, btm - t } });
-    };
-    for (const auto& e : list("sliders")) {
-        if (static_cast<bool>(e["horiz"]))
-            rectBox(e, "slider", m.X(num(e, "x0") - 5), m.Y(num(e, "y") - 4, 6), m.X(num(e, "x1") + 5),
-                    m.Y(num(e, "y") + 4, 0));
-        else
-            rectBox(e, "slider", m.X(num(e, "x") - 4.6f), m.Y(num(e, "y0") - 4, 6), m.X(num(e, "x") + 4.6f),
-                    m.Y(num(e, "y1") + 4, 0));
-    }
-    for (const auto& e : list("switches")) {
-        const bool v = e["orient"].toString() == "v";
-        const float len = num(e, "length");
-        const float a = v ? 3.4f : len * 0.5f + 1.5f, bb = v ? len * 0.5f + 1.5f : 3.4f;
-        rectBox(e, "switch", m.X(num(e, "x") - a), m.Y(num(e, "y") - bb, 3), m.X(num(e, "x") + a),
-                m.Y(num(e, "y") + bb, 0));
-    }
-    for (const auto& e : list("levers"))
-        rectBox(e, "lever", m.X(num(e, "x") - 3.6f), m.Y(num(e, "y0") - 4, 6), m.X(num(e, "x") + 3.6f),
-                m.Y(num(e, "y1") + 4, 0));
-    for (const auto& e : list("toggles")) {
-        const float w = 4 * m.pxmm, h = 4.5f * m.pxmm;
-        const float cx = m.X(num(e, "x")), cy = m.Y(num(e, "y"), 4);
-        boxes.push_back({ e["id"].toString().toStdString(), "toggle", { cx - w / 2, cy - h / 2, w, h } });
-    }
-    for (const auto& e : list("buttons")) {
-        const float w = (num(e, "w") + 2) * k, h = (num(e, "h") + 2) * k;
-        const float cx = m.X(num(e, "x")), cy = m.Y(num(e, "y"), 3);
-        boxes.push_back({ e["id"].toString().toStdString(), "button", { cx - w / 2, cy - h / 2, w, h } });
-    }
+    const std::vector<Box> boxes = controlHitBoxes(doc);
 
     const juce::Rectangle<float> canvas(0, 0, 1800, 2159);
     for (const auto& b : boxes)

@@ -4,13 +4,17 @@
 //   panelgen --out DIR               write ui.json, bg.jpg and the 26 sprites into DIR
 //   panelgen --layout DIR            write ui.json only
 //   panelgen --check FILE            check a layout document
+//   panelgen --legends               list every printed text with its box, mm
 //   panelgen --preview DIR OUT.png [plugs]   the canvas at rest, drawn from the files in DIR
 //   panelgen --verify DIR TMPDIR     regenerate ui.json into TMPDIR, compare it with
-//                                    DIR/ui.json, check it, and check every picture's size
+//                                    DIR/ui.json, check it and the legends' sizes and places,
+//                                    and check every picture's size
 //                                    and that its art stays within its repaint margins
 
 #include "layout_checks.h"
 #include "layout_document.h"
+#include "legend_checks.h"
+#include "legend_layout.h"
 #include "paint_background.h"
 #include "paint_sprites.h"
 #include "plan.h"
@@ -30,9 +34,13 @@ using namespace panelgen;
 int writeLayout(const juce::File& dir, juce::String& text)
 {
     text = juce::String(makeLayoutDocument(panelPlan()).dump(3));
-    const auto problems = checkLayoutDocument(juce::JSON::parse(text));
+    const juce::var doc = juce::JSON::parse(text);
+    const auto problems = checkLayoutDocument(doc);
     for (const auto& p : problems)
         std::cerr << "layout: " << p << "\n";
+    const auto printing = checkLegends(panelPlan(), doc);
+    for (const auto& p : printing)
+        std::cerr << "legends: " << p << "\n";
     dir.createDirectory();
     const juce::File file = dir.getChildFile("ui.json");
     if (!file.replaceWithText(text, false, false, "\n")) {
@@ -40,7 +48,7 @@ int writeLayout(const juce::File& dir, juce::String& text)
         return 1;
     }
     std::cout << "wrote " << file.getFullPathName() << "\n";
-    return problems.empty() ? 0 : 1;
+    return problems.empty() && printing.empty() ? 0 : 1;
 }
 
 bool writePicture(const juce::File& file, const juce::Image& image)
@@ -146,6 +154,15 @@ int main(int argc, char** argv)
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
         g.drawImage(in, 0, 0, out.getWidth(), out.getHeight(), r.getX(), r.getY(), r.getWidth(), r.getHeight());
         return writePicture(juce::File(args[2]), out) ? 0 : 1;
+    }
+    if (args.size() == 1 && args[0] == "--legends") { // every printed text with its box, mm
+        for (const auto& l : placeLegends(panelPlan())) {
+            const auto b = legendPictureBox(l);
+            const double s = kPxmm, sy = kPxmm * kCosT;
+            std::cout << l.owner << "\t\"" << l.text << "\"\tcap " << l.cap << "\tx " << b.getX() / s << " .. "
+                      << b.getRight() / s << "\ty " << b.getY() / sy << " .. " << b.getBottom() / sy << "\n";
+        }
+        return 0;
     }
     if (args.size() == 2 && args[0] == "--check") {
         const auto problems = checkLayoutDocument(juce::JSON::parse(juce::File(args[1]).loadFileAsString()));

@@ -2,6 +2,7 @@
 
 #include "control_table.h"
 #include "jack_table.h"
+#include "legend_layout.h"
 #include "paint_common.h"
 
 #include <cmath>
@@ -17,11 +18,6 @@ constexpr float S = static_cast<float>(kPxmm);
 const juce::Colour kInk(0xff121212);
 const juce::Colour kFace(0xffc9c8c2);
 const juce::Colour kBand(0xff19191b);
-
-// Legend sizes, mm of font height: control names, position texts, jack names.
-constexpr float kLabelSize = 3.3f;
-constexpr float kMarkSize = 2.75f;
-constexpr float kJackSize = 3.1f;
 
 Projector P; // panel origin at the picture's origin
 
@@ -40,27 +36,6 @@ juce::Path ellipseMm(double x, double y, double r, double z = 0)
     juce::Path p;
     p.addEllipse(c.x - rx, c.y - ry, 2 * rx, 2 * ry);
     return p;
-}
-
-void text(juce::Graphics& g, const std::string& s, double x, double y, float sizeMm, bool bold = true,
-          juce::Justification just = juce::Justification::centred, juce::Colour ink = kInk)
-{
-    g.setColour(ink);
-    drawLegendText(g, juce::String(s), at(x, y), sizeMm * S, bold, just);
-}
-
-// A label beside furniture whose half extents are (hw, hh) mm around (x, y).
-void label(juce::Graphics& g, const std::string& s, double x, double y, double hw, double hh, Side side,
-           float sizeMm = 3.0f, double gap = 1.0)
-{
-    if (s.empty())
-        return;
-    switch (side) {
-    case Side::above: text(g, s, x, y - hh - gap - sizeMm * 0.5, sizeMm); break;
-    case Side::below: text(g, s, x, y + hh + gap + sizeMm * 0.5, sizeMm); break;
-    case Side::left: text(g, s, x - hw - gap, y, sizeMm, true, juce::Justification::right); break;
-    case Side::right: text(g, s, x + hw + gap, y, sizeMm, true, juce::Justification::left); break;
-    }
 }
 
 void screw(juce::Graphics& g, double x, double y, uint32_t seed)
@@ -176,7 +151,7 @@ void paintFace(juce::Graphics& g, juce::Image& img, const Module& m, uint32_t se
     g.drawLine(r.getX(), r.getBottom() - 0.8f, r.getRight(), r.getBottom() - 0.8f, 1.6f);
     g.drawLine(r.getRight() - 0.8f, r.getY(), r.getRight() - 0.8f, r.getBottom(), 1.2f);
 
-    const float band = 11.5f;
+    const float band = kTitleBand;
     if (!m.name.empty() && !(m.blank && m.name == "ZQ48")) {
         const auto b = mmRect(m.x0 + 0.25f, m.y0 + 0.25f, m.x1 - 0.25f, m.y0 + band);
         juce::ColourGradient bg(kBand.brighter(0.12f), 0, b.getY(), kBand, 0, b.getBottom(), false);
@@ -185,9 +160,6 @@ void paintFace(juce::Graphics& g, juce::Image& img, const Module& m, uint32_t se
         brushTexture(img, b.toNearestInt(), 0.008f, 0.01f, true, seed + 1);
         g.setColour(juce::Colours::white.withAlpha(0.15f));
         g.drawLine(b.getX(), b.getY() + 1, b.getRight(), b.getY() + 1, 1.0f);
-        const float size = m.x1 - m.x0 < 70 ? 4.4f : 4.8f;
-        text(g, m.name, (m.x0 + m.x1) * 0.5, m.y0 + band * 0.5 + 0.3, size, true, juce::Justification::centred,
-             juce::Colour(0xfff2f0e8));
         screw(g, m.x0 + 3.2, m.y0 + band * 0.5, seed + 2);
         screw(g, m.x1 - 3.2, m.y0 + band * 0.5, seed + 3);
     } else {
@@ -196,20 +168,13 @@ void paintFace(juce::Graphics& g, juce::Image& img, const Module& m, uint32_t se
     }
     screw(g, m.x0 + 3.2, m.y1 - 3.2, seed + 4);
     screw(g, m.x1 - 3.2, m.y1 - 3.2, seed + 5);
-    if (!m.code.empty())
-        text(g, m.code, m.x1 - 7.5, m.y1 - 3.2, 2.1f, false, juce::Justification::right, kInk.withAlpha(0.55f));
 }
 
 void paintNameplate(juce::Graphics& g, const Module& m)
 {
-    const double cx = (m.x0 + m.x1) * 0.5;
-    text(g, "ZQ48", cx, m.y0 + 40, 14.0f, true);
     g.setColour(kInk);
     const auto a = at(m.x0 + 10, m.y0 + 52), b = at(m.x1 - 10, m.y0 + 52);
     g.drawLine(a.x, a.y, b.x, b.y, 2.0f);
-    text(g, "MODULAR", cx, m.y0 + 60, 3.4f, true);
-    text(g, "SYNTHESIZER", cx, m.y0 + 65, 3.4f, true);
-    text(g, "Quellmark", cx, m.y0 + 100, 5.0f, true);
 }
 
 // ---------------------------------------------------------------- jacks
@@ -279,12 +244,6 @@ void paintKnobScale(juce::Graphics& g, const Knob& k)
             const double a = k.a0 + (k.a1 - k.a0) * i / std::max(1, stepped - 1);
             const auto p0 = polar(k.x, k.y, R + 0.9, a), p1 = polar(k.x, k.y, R + 2.2, a);
             g.drawLine(p0.x, p0.y, p1.x, p1.y, 0.55f * S);
-            const float size = stepped > 6 ? 2.4f : 2.6f;
-            const double tw = legendWidth(k.marks[static_cast<size_t>(i)], size * S, true) / S;
-            const double rr = R + 3.0 + std::abs(std::sin(a * M_PI / 180.0)) * tw * 0.5 + size * 0.42;
-            const auto tp = polar(k.x, k.y, rr, a);
-            g.setColour(kInk);
-            drawLegendText(g, k.marks[static_cast<size_t>(i)], tp, size * S, true);
         }
         return;
     }
@@ -294,20 +253,7 @@ void paintKnobScale(juce::Graphics& g, const Knob& k)
         const bool major = i % 5 == 0;
         const auto p0 = polar(k.x, k.y, R + 0.9, a), p1 = polar(k.x, k.y, R + (major ? 2.6 : 1.9), a);
         g.drawLine(p0.x, p0.y, p1.x, p1.y, (major ? 0.55f : 0.4f) * S);
-        if (k.numbers) {
-            const float size = d >= 20 ? 2.8f : 2.5f;
-            const auto tp = polar(k.x, k.y, R + 4.3, a);
-            drawLegendText(g, std::to_string(i), tp, size * S, true);
-        }
     }
-}
-
-double knobLabelDistance(const Knob& k)
-{
-    const double R = sheetDiameter(k.sheet) * 0.5;
-    if (!k.marks.empty())
-        return R + 7.4;
-    return (k.numbers ? R + 5.8 : R + 2.9) + k.labelGap;
 }
 
 // ---------------------------------------------------------------- sliders, switches, levers
@@ -337,11 +283,6 @@ void paintSlider(juce::Graphics& g, const Slider& s)
             g.setColour(kInk);
             g.drawLine(a.x, a.y, b.x, b.y, (major ? 0.5f : 0.35f) * S);
         }
-        if (!s.lo.empty())
-            label(g, s.lo, s.x0 - 3.5, s.y, 0, 0, Side::left, kMarkSize, 1.0);
-        if (!s.hi.empty())
-            label(g, s.hi, s.x1 + 3.5, s.y, 0, 0, Side::right, kMarkSize, 1.0);
-        label(g, s.label, (s.x0 + s.x1) * 0.5, s.y, 0, 4.6, s.labelSide, kLabelSize, 0.6);
         return;
     }
     slot(g, mmRect(s.x - 0.9f, s.y0 - 3.5f, s.x + 0.9f, s.y1 + 3.5f), 0.9f * S);
@@ -354,8 +295,6 @@ void paintSlider(juce::Graphics& g, const Slider& s)
         g.drawLine(a.x, a.y, b.x, b.y, (major ? 0.5f : 0.35f) * S);
         g.drawLine(c.x, c.y, d.x, d.y, (major ? 0.5f : 0.35f) * S);
     }
-    const double half = (s.y1 - s.y0) * 0.5 + 4.2;
-    label(g, s.label, s.x, (s.y0 + s.y1) * 0.5, 4, half, s.labelSide, kLabelSize, 0.5);
 }
 
 void paintSwitch(juce::Graphics& g, const Switch& s)
@@ -372,33 +311,20 @@ void paintSwitch(juce::Graphics& g, const Switch& s)
         g.drawRect(mmRect(s.x - 2.2f, s.y - slotLong / 2 - 1.4f, s.x + 2.2f, s.y + slotLong / 2 + 1.4f), 0.8f);
     else
         g.drawRect(mmRect(s.x - slotLong / 2 - 1.4f, s.y - 2.2f, s.x + slotLong / 2 + 1.4f, s.y + 2.2f), 0.8f);
-    const float markSize = kMarkSize;
     for (int i = 0; i < s.positions && i < static_cast<int>(s.marks.size()); ++i) {
         const float f = s.positions > 1 ? static_cast<float>(i) / static_cast<float>(s.positions - 1) : 0.0f;
         const double px = s.vertical ? s.x : s.x - travel / 2 + travel * f;
         const double py = s.vertical ? s.y - travel / 2 + travel * f : s.y;
-        const std::string& m = s.marks[static_cast<size_t>(i)];
         g.setColour(kInk);
         if (s.vertical) {
             const double side = s.markSide == Side::left ? -1 : 1;
             const auto a = at(s.x + side * 2.6, py), b = at(s.x + side * 3.6, py);
             g.drawLine(a.x, a.y, b.x, b.y, 0.4f * S);
-            if (s.markSide == Side::above || s.markSide == Side::below)
-                label(g, m, px, s.y, 0, slotLong / 2 + 0.8, i == 0 ? Side::above : Side::below, markSize, 0.6);
-            else
-                label(g, m, px + side * 3.8, py, 0, 0, s.markSide, markSize, 0.4);
         } else {
             const auto a = at(px, s.y - 2.6), b = at(px, s.y - 3.4);
             g.drawLine(a.x, a.y, b.x, b.y, 0.4f * S);
-            if (s.markSide == Side::left || s.markSide == Side::right)
-                label(g, m, i == 0 ? s.x - slotLong / 2 : s.x + slotLong / 2, s.y, 0.8, 0,
-                      i == 0 ? Side::left : Side::right, markSize, 0.6);
-            else
-                label(g, m, px, s.y, 0, 3.0, s.markSide, markSize, 0.7);
         }
     }
-    const double hw = s.vertical ? 3.4 : s.length * 0.5 + 1.5, hh = s.vertical ? s.length * 0.5 + 1.5 : 3.4;
-    label(g, s.label, s.x, s.y, hw, hh + (s.markSide == s.labelSide && !s.vertical ? 3.0 : 0.0), s.labelSide, kLabelSize, 0.5);
 }
 
 void paintLever(juce::Graphics& g, const Lever& l)
@@ -417,10 +343,7 @@ void paintLever(juce::Graphics& g, const Lever& l)
         const auto a = at(l.x + side * 3.3, y), b = at(l.x + side * 4.3, y);
         g.setColour(kInk);
         g.drawLine(a.x, a.y, b.x, b.y, 0.45f * S);
-        if (i < static_cast<int>(l.marks.size()))
-            label(g, l.marks[static_cast<size_t>(i)], l.x + side * 4.5, y, 0, 0, l.markSide, kMarkSize, 0.6);
     }
-    label(g, l.label, l.x, (l.y0 + l.y1) * 0.5, 3, (l.y1 - l.y0) * 0.5 + 4.2, Side::above, kLabelSize, 0.6);
 }
 
 void paintToggle(juce::Graphics& g, const Toggle& t)
@@ -451,27 +374,6 @@ void paintToggle(juce::Graphics& g, const Toggle& t)
                               top.y + 2 * S, false);
     g.setGradientFill(bush);
     g.fillEllipse(top.x - 2.0f * S, top.y - 2.0f * S * cosT, 4.0f * S, 4.0f * S * cosT);
-
-    const bool horizontal = t.lpos == "horizontal";
-    const float size = kMarkSize;
-    if (horizontal) {
-        if (t.marks.size() >= 2) {
-            label(g, t.marks[0], t.x, t.y, 5.6, 0, Side::left, size, 0.3);
-            label(g, t.marks[1], t.x, t.y, 5.6, 0, Side::right, size, 0.3);
-        }
-    } else if (t.lpos == "right" || t.lpos == "left") {
-        const Side side = t.lpos == "right" ? Side::right : Side::left;
-        const double dy = 4.2;
-        for (size_t i = 0; i < t.marks.size(); ++i) {
-            const double y = t.marks.size() == 3 ? t.y - dy + dy * static_cast<double>(i) : t.y - dy + 2 * dy * static_cast<double>(i);
-            label(g, t.marks[i], t.x, y, 4.0, 0, side, size, 0.3);
-        }
-    } else if (t.marks.size() >= 2) {
-        label(g, t.marks[0], t.x, t.y, 0, 6.4, Side::above, size, 0.3);
-        label(g, t.marks[t.marks.size() - 1], t.x, t.y, 0, 4.0, Side::below, size, 0.5);
-    }
-    const bool marksAbove = !horizontal && t.lpos == "vertical" && !t.marks.empty();
-    label(g, t.label, t.x, t.y, 4, marksAbove ? 6.4 + size + 0.4 : 6.0, t.labelSide, kLabelSize, 0.5);
 }
 
 // ---------------------------------------------------------------- buttons, lamps, meters
@@ -519,7 +421,6 @@ void paintButton(juce::Graphics& g, const Button& b)
     g.strokePath(cap, juce::PathStrokeType(0.9f), juce::AffineTransform::translation(0, 0.6f));
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.strokePath(cap, juce::PathStrokeType(0.8f));
-    label(g, b.label, b.x, b.y, b.w * 0.5 + 1.6, b.h * 0.5 + 1.6, b.labelSide, kLabelSize, 0.6);
 }
 
 void paintLed(juce::Graphics& g, const Led& l)
@@ -540,7 +441,6 @@ void paintLed(juce::Graphics& g, const Led& l)
     g.fillEllipse(lens.x - rl, lens.y - rl, 2 * rl, 2 * rl);
     g.setColour(juce::Colours::white.withAlpha(0.55f));
     g.fillEllipse(lens.x - rl * 0.55f, lens.y - rl * 0.7f, rl * 0.55f, rl * 0.4f);
-    label(g, l.label, l.x, l.y, 2.8, 2.8, l.labelSide, kMarkSize, 0.4);
 }
 
 void paintMeter(juce::Graphics& g, const Meter& m)
@@ -599,7 +499,7 @@ void paintMeter(juce::Graphics& g, const Meter& m)
         if (db == -20 || db == -10 || db == -5 || db == -3 || db == 0 || db == 3) {
             const auto tp = arcPoint(a, r * 1.1);
             const juce::String s = juce::String(db > 0 ? "+" : "") + juce::String(static_cast<int>(db));
-            drawLegendText(g, s, tp, 2.3f * S, true);
+            drawLegendText(g, s, tp, 2.2f * S, true);
         }
     }
     g.setColour(kInk);
@@ -708,8 +608,6 @@ juce::Image paintBackground(const Plan& plan)
     // The keyboard's key well lies in its cabinet, beside the controller face.
     paintKeys(g, plan);
 
-    for (const auto& l : plan.legends)
-        text(g, l.text, l.x, l.y, l.size, l.bold);
     for (const auto& s : plan.sliders)
         paintSlider(g, s);
     for (const auto& s : plan.switches)
@@ -731,25 +629,16 @@ juce::Image paintBackground(const Plan& plan)
     }
     for (int j = 0; j < numJacks; ++j)
         paintJack(g, jackDefs[j].x, jackDefs[j].y);
-    for (const auto& jl : plan.jackLabels) {
-        const int j = findJackIndex(jl.id);
-        if (j < 0)
-            continue;
-        label(g, jl.text, jackDefs[j].x, jackDefs[j].y, 4.8, 4.6, jl.side, kJackSize, 0.5);
-    }
     for (const auto& t : plan.toggles)
         paintToggle(g, t);
     for (const auto& k : plan.knobs) {
         paintKnobScale(g, k);
-        if (!k.label.empty()) {
-            const double dist = knobLabelDistance(k);
-            switch (k.labelSide) {
-            case Side::above: text(g, k.label, k.x, k.y - dist - 1.7, kLabelSize); break;
-            case Side::below: text(g, k.label, k.x, k.y + dist + 1.7, kLabelSize); break;
-            case Side::left: text(g, k.label, k.x - dist - 0.5, k.y, kLabelSize, true, juce::Justification::right); break;
-            case Side::right: text(g, k.label, k.x + dist + 0.5, k.y, kLabelSize, true, juce::Justification::left); break;
-            }
-        }
+    }
+
+    // The printing: titles, headings, names, marks and scales.
+    for (const auto& l : placeLegends(plan)) {
+        g.setColour(l.light ? juce::Colour(0xfff2f0e8) : l.kind == LegendKind::fine ? kInk.withAlpha(0.55f) : kInk);
+        drawLegendText(g, juce::String(l.text), at(l.x, l.y), l.cap * S, l.bold, l.just);
     }
 
     // Light from above: the upper parts of each cabinet a touch brighter.

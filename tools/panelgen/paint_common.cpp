@@ -75,23 +75,60 @@ void fillCylinderSide(juce::Graphics& g, juce::Point<float> base, float r, float
     g.fillPath(side);
 }
 
-juce::Font legendFont(float heightPx, bool bold)
+namespace {
+
+// Nominal font height, pixels, for a cap height of one pixel.
+float heightPerCap()
 {
-    juce::Font f("DejaVu Sans", heightPx, bold ? juce::Font::bold : juce::Font::plain);
-    f.setHorizontalScale(0.86f);
+    static const float ratio = [] {
+        juce::Font f("DejaVu Sans", "Condensed Bold", 100.0f);
+        juce::GlyphArrangement ga;
+        ga.addLineOfText(f, "H", 0, 0);
+        juce::Path p;
+        ga.createPath(p);
+        const float cap = p.getBounds().getHeight();
+        return cap > 1.0f ? cap / 100.0f : 0.73f / 1.164f;
+    }();
+    return 1.0f / ratio;
+}
+
+// A symbol's width and half height, by cap height.
+constexpr float kSymbolWidth = 2.3f, kSymbolHalfHeight = 0.6f, kSymbolStroke = 0.22f;
+
+} // namespace
+
+juce::Font legendFont(float capPx, bool bold)
+{
+    juce::Font f("DejaVu Sans", bold ? "Condensed Bold" : "Condensed", capPx * heightPerCap());
+    f.setHorizontalScale(0.9f);
     return f;
 }
 
-float legendWidth(const juce::String& text, float heightPx, bool bold)
+float legendCapRatio() { return 1.0f / heightPerCap(); }
+
+float legendWidth(const juce::String& text, float capPx, bool bold)
 {
     if (text.startsWithChar('~'))
-        return heightPx * 1.9f;
-    return legendFont(heightPx, bold).getStringWidthFloat(text);
+        return capPx * (kSymbolWidth + kSymbolStroke);
+    return legendFont(capPx, bold).getStringWidthFloat(text);
+}
+
+juce::Rectangle<float> legendBox(const juce::String& text, juce::Point<float> anchor, float capPx, bool bold,
+                                 juce::Justification just)
+{
+    const float w = legendWidth(text, capPx, bold);
+    float left = anchor.x - w / 2;
+    if (just.testFlags(juce::Justification::left))
+        left = anchor.x;
+    else if (just.testFlags(juce::Justification::right))
+        left = anchor.x - w;
+    const float half = text.startsWithChar('~') ? capPx * (kSymbolHalfHeight + kSymbolStroke * 0.5f) : capPx * 0.5f;
+    return { left, anchor.y - half, w, 2 * half };
 }
 
 void drawWaveSymbol(juce::Graphics& g, const juce::String& symbol, juce::Point<float> p, float w, float stroke)
 {
-    const float h = w * 0.42f;
+    const float h = w * (kSymbolHalfHeight / kSymbolWidth);
     const float x0 = p.x - w / 2, y0 = p.y;
     juce::Path path;
     if (symbol == "~sine") {
@@ -129,24 +166,19 @@ void drawWaveSymbol(juce::Graphics& g, const juce::String& symbol, juce::Point<f
     g.strokePath(path, juce::PathStrokeType(stroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float heightPx, bool bold,
+void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> anchor, float capPx, bool bold,
                     juce::Justification just)
 {
     if (text.isEmpty())
         return;
-    const float w = legendWidth(text, heightPx, bold);
-    float left = centre.x - w / 2;
-    if (just.testFlags(juce::Justification::left))
-        left = centre.x;
-    else if (just.testFlags(juce::Justification::right))
-        left = centre.x - w;
+    const auto box = legendBox(text, anchor, capPx, bold, just);
     if (text.startsWithChar('~')) {
-        drawWaveSymbol(g, text, { left + w / 2, centre.y }, w * 0.85f, heightPx * 0.13f);
+        drawWaveSymbol(g, text, box.getCentre(), capPx * kSymbolWidth, capPx * kSymbolStroke);
         return;
     }
-    g.setFont(legendFont(heightPx, bold));
-    g.drawText(text, juce::Rectangle<float>(left - 2, centre.y - heightPx * 0.75f, w + 4, heightPx * 1.5f),
-               juce::Justification::centred, false);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(legendFont(capPx, bold), text, box.getX(), box.getBottom());
+    glyphs.draw(g);
 }
 
 } // namespace panelgen

@@ -52,16 +52,31 @@ void softShadow(juce::Graphics& g, const juce::Path& path, float radius, float a
 void fillCylinderSide(juce::Graphics& g, juce::Point<float> base, float r, float lift, juce::Colour light,
                       juce::Colour dark);
 
-juce::Font legendFont(float heightPx, bool bold);
+// Legends are sized by their cap height, the height of a capital's ink, which
+// is what decides whether a text can be read once the picture is scaled down.
+// Names and marks are set in a condensed bold sans, which keeps open counters
+// at a few screen pixels per letter.
+juce::Font legendFont(float capPx, bool bold);
+
+// Cap height of the legend font as a fraction of its nominal height.
+float legendCapRatio();
 
 // Draws a small waveform symbol ("~sine", "~tri", "~saw", "~pulse",
 // "~square") centred at p, w pixels wide.
 void drawWaveSymbol(juce::Graphics& g, const juce::String& symbol, juce::Point<float> p, float w, float stroke);
 
-// Text of a legend: plain text or a waveform symbol.
-void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float heightPx, bool bold,
+// Text of a legend, plain text or a waveform symbol, with its capitals
+// centred vertically on `anchor`; horizontally centred on it, or starting
+// (left) or ending (right) there.
+void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> anchor, float capPx, bool bold,
                     juce::Justification just = juce::Justification::centred);
 
-float legendWidth(const juce::String& text, float heightPx, bool bold);
+// Advance width of a legend, pixels.
+float legendWidth(const juce::String& text, float capPx, bool bold);
+
+// The box drawLegendText fills with ink: the text's width by its capitals'
+// height (a symbol: its own extent).
+juce::Rectangle<float> legendBox(const juce::String& text, juce::Point<float> anchor, float capPx, bool bold,
+                                 juce::Justification just = juce::Justification::centred);
 
 } // namespace panelgen

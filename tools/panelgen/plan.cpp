@@ -8,10 +8,6 @@ namespace {
 
 constexpr Side above = Side::above, below = Side::below, left = Side::left, right = Side::right;
 
-// Standard legend sizes, mm of font height.
-constexpr float kHeading = 3.4f;
-constexpr float kSmall = 3.1f;
-
 struct Builder {
     Plan p;
 
@@ -101,14 +97,21 @@ struct Builder {
     {
         p.jackLabels.push_back({ id, text, side });
     }
-    void text(float x, float y, const std::string& s, float size = kHeading, bool bold = true)
+    // A section heading.
+    void text(float x, float y, const std::string& s, bool bold = true)
     {
-        p.legends.push_back({ x, y, s, size, bold, false });
+        p.legends.push_back({ x, y, s, kHeadingCap, LegendKind::heading, bold, false });
+    }
+    // A name printed beside a row or column of controls.
+    void name(float x, float y, const std::string& s)
+    {
+        p.legends.push_back({ x, y, s, kNameCap, LegendKind::name, true, false });
     }
 };
 
 const std::vector<std::string> kWaves { "~sine", "~tri", "~saw", "~pulse" };
-const std::vector<std::string> kDivide { "1/32", "1/16", "1/8", "1/4", "1/2", "1" };
+// A step lasts 1/32 .. 1 of the clock's count; the skirt prints the divisor.
+const std::vector<std::string> kDivide { "32", "16", "8", "4", "2", "1" };
 
 void console(Builder& b)
 {
@@ -119,7 +122,7 @@ void console(Builder& b)
         const float ox = 65.0f * static_cast<float>(n);
         const std::string v = "vco" + std::to_string(n + 1);
         b.module(vcoCodes[n], "VCO-" + std::to_string(n + 1), 55 + ox, 344, 120 + ox, 624);
-        b.text(74 + ox, 373, "OUTPUTS", kSmall);
+        b.text(74 + ox, 373, "OUTPUTS");
         b.jack(v + "_sine", "~sine", left);
         b.jack(v + "_tri", "~tri", left);
         b.jack(v + "_saw", "~saw", left);
@@ -129,39 +132,40 @@ void console(Builder& b)
         b.knob(v + "_pw", "KQ", 109 + ox, 458, "PW", below).numbers = false;
         b.knob(v + "_pitch", "KP", 93.5f + ox, 502.5f, "FREQUENCY");
         b.knob(v + "_fine", "KF", 93.5f + ox, 502.5f, "").numbers = false;
-        b.toggle(v + "_keycv", 83.5f + ox, 577, 2, "vertical", { "ON", "OFF" }, "KEY CV");
+        b.toggle(v + "_keycv", 83.5f + ox, 577, 2, "vertical", { "ON", "OFF" }, "KEY\nCV");
         if (n == 0) {
             b.vslider("vco1_pwm", 70.5f, 550, 584, "PWM");
-            b.vslider("vco1_mod1", 97, 550, 584, "LFO1");
-            b.vslider("vco1_mod2", 110.6f, 550, 584, "EXT");
-            b.toggle("vco1_att1", 97, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle("vco1_att2", 110.6f, 533, 2, "horizontal", {});
+            b.vslider("vco1_mod1", 99.5f, 550, 584, "LFO1");
+            b.vslider("vco1_mod2", 113, 550, 584, "EXT");
+            b.toggle("vco1_att1", 99.5f, 533, 2, "horizontal", { "1/10", "1" });
+            b.toggle("vco1_att2", 113, 533, 2, "horizontal", {});
             b.jack("vco1_pwm", "PWM IN");
-            b.jack("vco1_ext", "EXT IN");
+            b.jack("vco1_ext", "EXT IN", left);
         } else {
             const char* mod2 = n == 1 ? "ADSR1" : "S&H";
+            // The attenuator marks stand once, at the middle toggle, as on the first VCO.
             b.vslider(v + "_mod1", 70.5f + ox, 550, 584, "LFO1");
-            b.vslider(v + "_mod2", 97 + ox, 550, 584, mod2);
-            b.vslider(v + "_mod3", 112.5f + ox, 550, 584, "EXT");
-            b.toggle(v + "_att1", 70.5f + ox, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle(v + "_att2", 97 + ox, 533, 2, "horizontal", {});
-            b.toggle(v + "_att3", 112.5f + ox, 533, 2, "horizontal", {});
-            b.sw(v + "_syncmode", 68.5f + ox, 486, 2, 9, true, { "STR", "WEAK" }, left);
+            b.vslider(v + "_mod2", 99.5f + ox, 550, 584, mod2);
+            b.vslider(v + "_mod3", 114 + ox, 550, 584, "EXT");
+            b.toggle(v + "_att1", 70.5f + ox, 533, 2, "horizontal", {});
+            b.toggle(v + "_att2", 99.5f + ox, 533, 2, "horizontal", { "1/10", "1" });
+            b.toggle(v + "_att3", 114 + ox, 533, 2, "horizontal", {});
+            b.sw(v + "_syncmode", 68.5f + ox, 486, 2, 9, true, { "STR", "WEAK" }, above);
             b.jack(v + "_sync", "SYNC");
-            b.jack(v + "_ext", "EXT IN");
+            b.jack(v + "_ext", "EXT IN", left);
         }
     }
 
     // Noise generator and ring modulator.
     b.module("K48A", "NOISE / RING MOD", 250, 344, 315, 624);
-    b.text(282.5f, 373, "NOISE", kSmall);
+    b.text(282.5f, 373, "NOISE");
     b.jack("noise_white", "WHITE", left);
     b.jack("noise_pink", "PINK", left);
-    b.text(282.5f, 452, "RING MODULATOR", kSmall);
+    b.text(282.5f, 452, "RING MODULATOR");
     b.jack("rm_out", "OUT", left);
     b.led("rm_sig", 301.5f, 483, "green", "SIGNAL");
-    b.lever("rm_x", 266, 535, 570, { "VCO1", "VCO2", "VCO3", "EXT" }, right, "X");
-    b.lever("rm_y", 296.5f, 535, 570, { "VCO1", "VCO2", "NOISE", "EXT" }, right, "Y");
+    b.lever("rm_x", 261, 535, 570, { "VCO1", "VCO2", "VCO3", "EXT" }, right, "X");
+    b.lever("rm_y", 288, 535, 570, { "VCO1", "VCO2", "NOISE", "EXT" }, right, "Y");
     b.jack("rm_x", "X IN");
     b.jack("rm_y", "Y IN");
 
@@ -174,17 +178,18 @@ void console(Builder& b)
         const char* in4 = n == 0 ? "NOISE" : "R.MOD";
         const char* ins[] = { "VCO1", "VCO2", "VCO3", in4, "EXT" };
         for (int i = 0; i < 5; ++i)
-            b.vslider(f + "_lvl" + std::to_string(i + 1), 328 + ox + 14.0f * static_cast<float>(i), 380, 418,
+            b.vslider(f + "_lvl" + std::to_string(i + 1), 323 + ox + 17.0f * static_cast<float>(i), 380, 418,
                       ins[i]);
         b.jack(f + "_in", "IN", above);
         b.led(f + "_over", 401 + ox, 428, "red", "OVER");
         b.led(f + "_sig", 401 + ox, 439, "green", "SIG");
         b.jack(f + "_out", "OUT", below);
-        b.text(364 + ox, 460, n == 0 ? "24 dB / OCT" : "12 dB / OCT", kSmall, false);
+        b.text(364 + ox, 460, n == 0 ? "24 dB / OCT" : "12 dB / OCT", false);
         const char* row2[] = { "CUTOFF", "RES", "KEY", "ADSR", "LFO1", "EXT" };
         const char* ids[] = { "_cutoff", "_res", "_mod1", "_mod2", "_mod3", "_mod4" };
+        const float row2X[] = { 326, 344, 359, 374, 389.5f, 404 }; // CUTOFF needs the most room
         for (int i = 0; i < 6; ++i)
-            b.vslider(f + ids[i], 338 + ox + 14.0f * static_cast<float>(i), 512, 576, row2[i], below);
+            b.vslider(f + ids[i], row2X[i] + ox, 512, 576, row2[i], below);
         b.sw(f + "_adsr", 380 + ox, 496, 2, 9, false, { "1", "2" }, left, "ADSR");
         b.jack(f + "_cv", "CV IN");
         if (n == 0)
@@ -200,7 +205,7 @@ void console(Builder& b)
         b.module(n == 0 ? "K44A" : "K44B", "VCA-" + std::to_string(n + 1), 511 + ox, 344, 576 + ox, 624);
         const char* ins[] = { "VCF1", "VCF2", "EXT" };
         for (int i = 0; i < 3; ++i)
-            b.vslider(a + "_lvl" + std::to_string(i + 1), 524 + ox + 12.5f * static_cast<float>(i), 380, 418, ins[i]);
+            b.vslider(a + "_lvl" + std::to_string(i + 1), 519 + ox + 16.5f * static_cast<float>(i), 380, 418, ins[i]);
         b.jack(a + "_in", "IN", above);
         b.led(a + "_over", 560 + ox, 428, "red", "OVER");
         b.led(a + "_sig", 560 + ox, 439, "green", "SIG");
@@ -215,13 +220,13 @@ void console(Builder& b)
 
     // Output module: reverb, panning, phaser, test oscillator, meters.
     b.module("K51A", "OUTPUT", 641, 344, 851, 624);
-    b.text(669, 366, "REVERB", kSmall);
+    b.text(669, 366, "REVERB");
     const char* revIns[] = { "VCA1", "VCA2", "EXT" };
     for (int i = 0; i < 3; ++i)
-        b.vslider("rev_lvl" + std::to_string(i + 1), 654 + 12.5f * static_cast<float>(i), 386, 424, revIns[i]);
+        b.vslider("rev_lvl" + std::to_string(i + 1), 648.5f + 16.5f * static_cast<float>(i), 386, 424, revIns[i]);
     b.jack("rev_in", "IN", above);
     b.jack("rev_out", "OUT", below);
-    b.text(733.5f, 366, "PAN", kSmall);
+    b.text(733.5f, 366, "PAN");
     for (int i = 0; i < 3; ++i) {
         const float x = i == 0 ? 717.3f : i == 1 ? 733.2f : 749.6f;
         b.vslider("pan_lvl" + std::to_string(i + 1), x, 405, 440, "");
@@ -232,7 +237,7 @@ void console(Builder& b)
     for (int i = 0; i < 3; ++i)
         b.hslider("pan_pos" + std::to_string(i + 1), 719, 748, 457 + 13.0f * static_cast<float>(i),
                   "", "L", "R");
-    b.text(810, 366, "PHASER", kSmall);
+    b.text(810, 366, "PHASER");
     b.vslider("ps_lvl1", 782.9f, 405, 440, "");
     b.vslider("ps_lvl2", 798.5f, 405, 440, "");
     b.jack("ps_in1", "VCA1", above);
@@ -247,10 +252,10 @@ void console(Builder& b)
     b.p.meters.push_back({ "vu_r", 794, 556, 40, 26 });
     b.jack("out_l", "OUT L");
     b.jack("out_r", "OUT R");
-    b.text(741, 508, "TEST OSC", kSmall);
-    b.stepped("std_freq", "KS", 727, 535, -100, 100, { "110", "220", "440", "880", "1760", "1K" }, "FREQ");
-    b.knob("std_level", "KS", 756, 535, "LEVEL", below).numbers = false;
-    b.sw("std_dest", 741.5f, 577, 3, 14, false, { "L", "LR", "R" }, above, "OUT", below);
+    b.text(741, 508, "TEST OSC");
+    b.stepped("std_freq", "KS", 724, 528, -135, 135, { "110", "220", "440", "880", "1760", "1K" }, "FREQ");
+    b.knob("std_level", "KS", 760, 528, "LEVEL", below).numbers = false;
+    b.sw("std_dest", 741.5f, 577, 3, 18, false, { "L", "LR", "R" }, above, "OUT", below);
 
     // Lower row.
     b.module("", "ZQ48", 55, 632, 120, 768, true);
@@ -276,31 +281,31 @@ void console(Builder& b)
         b.jack(l + "_cv", "CV IN");
         b.sw(l + "_keytrig", 236 + ox, 728, 2, 9, false, { "ON", "OFF" }, left, "KEY TRIG");
         if (n == 0)
-            b.sw("lfo1_wave", 222, 753, 4, 22, false, { "~square", "~saw", "~tri", "~sine" }, above);
+            b.sw("lfo1_wave", 222, 753, 4, 34, false, { "~square", "~saw", "~tri", "~sine" }, above);
         else
-            b.sw("lfo2_wave", 287, 753, 4, 22, false, { "~pulse", "~saw", "~tri", "~sine" }, above);
+            b.sw("lfo2_wave", 287, 753, 4, 34, false, { "~pulse", "~saw", "~tri", "~sine" }, above);
     }
 
     b.module("K49A", "SAMPLE & HOLD", 320, 632, 385, 768);
     b.sw("sh_mode", 338, 663, 3, 14, true, { "LFO1", "NOISE", "EXT" }, right);
     b.jack("sh_out", "OUT", above);
     b.jack("sh_in", "IN");
-    b.jack("sh_clkout", "CLK OUT");
+    b.jack("sh_clkout", "CLK OUT", left);
     b.knob("sh_rate", "KM", 352, 717, "RATE").numbers = false;
     b.jack("sh_clkin", "CLK IN");
     b.sw("sh_clock", 365, 746, 2, 9, false, { "EXT", "INT" }, left, "CLOCK");
 
     b.module("K47A", "AMP / FOLLOWER / INTEGRATOR", 385, 632, 515, 768);
-    b.text(448, 655, "AMPLIFIER", kSmall);
+    b.text(448, 655, "AMPLIFIER");
     b.jack("amp_in", "IN");
     b.hslider("amp_gain", 411, 449, 668.5f, "GAIN", "", "", below);
     b.sw("amp_range", 472, 668.5f, 3, 14, true, { "x1000", "x100", "x10" }, right);
     b.jack("amp_out", "OUT");
-    b.text(448, 700, "ENVELOPE FOLLOWER", kSmall);
+    b.text(448, 700, "ENVELOPE FOLLOWER");
     b.led("ef", 448, 709, "red");
     b.jack("ef_in", "IN");
     b.jack("ef_out", "OUT");
-    b.text(448, 733, "INTEGRATOR", kSmall);
+    b.text(448, 733, "INTEGRATOR");
     b.hslider("int_lag", 411, 480, 745, "LAG", "", "", below);
     b.jack("int_in", "IN");
     b.jack("int_out", "OUT");
@@ -316,9 +321,9 @@ void console(Builder& b)
         b.jack(e + "_gate", "GATE", above);
         b.jack(e + "_out", "OUT", above);
         b.toggle(e + "_mode", 606, 684 + oy, 3, "right", { "G+T", "GATE", "EXT" });
-        b.sw(e + "_time", 624, 669 + oy, 2, 11, false, { "x1", "x.1" }, above);
+        b.sw(e + "_time", 624, 669 + oy, 2, 14, false, { "x1", "x.1" }, above);
     }
-    b.button("adsr_manual", 529.5f, 715, "round", "white", 10, 10, "MANUAL", left);
+    b.button("adsr_manual", 529.5f, 715, "round", "white", 10, 10, "MANUAL", below);
 
     b.module("K56A", "MIXER", 645, 632, 712, 768);
     b.jack("mix_in1", "1", above);
@@ -360,14 +365,14 @@ void sequencer(Builder& b)
     b.button("seq_end", 189.79f, 82.5f, "square", "orange", 16.5f, 15, "END");
     b.led("seq_start", 132.4f, 58, "green");
     b.led("seq_stop", 170.66f, 58, "red");
-    b.text(161, 97, "CONTROL INPUTS", 2.3f);
+    b.text(161, 97, "CONTROL INPUTS");
     b.jack("seq_cp_start", "");
     b.jack("seq_cp_continue", "");
     b.jack("seq_cp_stop", "");
     b.jack("seq_cp_end", "");
-    b.jack("seq_startout", "START OUT");
-    b.jack("seq_endout", "END OUT");
-    b.text(163, 150, "CLOCK", kHeading);
+    b.jack("seq_startout", "START\nOUT");
+    b.jack("seq_endout", "END\nOUT");
+    b.text(163, 150, "CLOCK");
     b.knob("clk_rate", "KL", 149, 181, "RATE");
     b.knob("clk_pw", "KQ", 191.5f, 181, "PW").numbers = false;
     b.toggle("clk_range", 142, 222, 2, "vertical", { "x10", "x1" });
@@ -381,13 +386,13 @@ void sequencer(Builder& b)
     const char* rows[] = { "A", "B", "C", "DIV", "FINE", "HOLD" };
     const float rowY[] = { 65, 96.5f, 128, 160, 190, 216 };
     for (int r = 0; r < 6; ++r)
-        b.text(215.5f, rowY[r], rows[r], kSmall);
-    b.text(215.5f, 276, "IN", 2.2f);
-    b.text(215.5f, 253.5f, "MAN", 2.2f);
+        b.name(215.5f, rowY[r], rows[r]);
+    b.name(215.5f, 276, "IN");
+    b.name(215.5f, 253.5f, "MAN");
     for (int k = 1; k <= 12; ++k) {
         const float cx = 246 + 42.25f * static_cast<float>(k - 1);
         const std::string s = "step" + std::to_string(k);
-        b.text(cx, 45, std::to_string(k), 3.4f);
+        b.text(cx, 45, std::to_string(k));
         b.knob(s + "_a", "KQ", cx, 65, "").numbers = false;
         b.knob(s + "_b", "KQ", cx, 96.5f, "").numbers = false;
         b.knob(s + "_c", "KQ", cx, 128, "").numbers = false;
@@ -401,12 +406,12 @@ void sequencer(Builder& b)
     }
 
     b.module("K57A", "OUTPUTS", 736, 28, 851, 292);
-    b.text(793.5f, 47, "PARALLEL", kSmall);
+    b.text(793.5f, 47, "PARALLEL");
     const char* chans[] = { "A", "B", "C" };
     const float parY[] = { 65, 96.5f, 128 };
     for (int c = 0; c < 3; ++c) {
-        b.text(746, parY[c], chans[c], 3.4f);
-        b.sw(std::string("par_range_") + static_cast<char>('a' + c), 772, parY[c], 3, 12, true,
+        b.name(746, parY[c], chans[c]);
+        b.sw(std::string("par_range_") + static_cast<char>('a' + c), 772, parY[c], 3, 16, true,
              { "10V", "4V", "2V" }, left);
     }
     b.jack("par_a1", "");
@@ -415,10 +420,10 @@ void sequencer(Builder& b)
     b.jack("par_b2", "");
     b.jack("par_c1", "");
     b.jack("par_c2", "");
-    b.text(793.5f, 152, "SERIES", kSmall);
+    b.text(793.5f, 152, "SERIES");
     b.stepped("ser_steps", "KS", 762, 183, -150, 150,
-              { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }, "STEPS");
-    b.sw("ser_mode", 800, 183, 4, 18, true, { "A", "A-B", "A-B-C", "MAN" }, right, "MODE");
+              { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }, "STEPS").markGap = 2;
+    b.sw("ser_mode", 800, 183, 4, 22, true, { "A", "A-B", "A-B-C", "MAN" }, right, "MODE");
     b.sw("ser_repeat", 840, 183, 2, 9, true, { "STOP", "REPEAT" }, above);
     for (int c = 0; c < 3; ++c) {
         const float x = 758 + 18.0f * static_cast<float>(c);
@@ -435,7 +440,7 @@ void keyboard(Builder& b)
     b.knob("kb_pitch", "KL", 58, 930, "PITCH", below);
     b.knob("kb_porta", "KM", 98, 930, "GLIDE", below);
     b.toggle("kb_portaon", 125, 930, 2, "vertical", { "OFF", "ON" });
-    b.sw("kb_bendrange", 164, 932, 4, 22, false, { "5V", "1V", ".1V", "OFF" }, above, "BEND RANGE", below);
+    b.sw("kb_bendrange", 164, 932, 4, 34, false, { "5V", "1V", ".1V", "OFF" }, above, "BEND RANGE", below);
     b.hslider("kb_bender", 72, 128, 980, "BENDER", "", "", below);
     b.led("power", 170, 970, "red", "POWER", above);
     b.jack("kb_cv1", "CV1", above);

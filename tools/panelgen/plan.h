@@ -11,11 +11,31 @@ namespace panelgen {
 
 enum class Side { above, below, left, right };
 
-// A text printed on a face. Size is the font height in mm.
+// Cap heights of the printed texts, mm. At the editor's default size a panel
+// millimetre is about 1.24 screen pixels, so a 4 mm capital is five pixels
+// tall: small, but it reads.
+inline constexpr float kTitleCap = 5.0f;   // module titles, light on the dark band
+inline constexpr float kHeadingCap = 4.4f; // section headings on a face
+inline constexpr float kNameCap = 4.0f;    // names of controls and jacks
+inline constexpr float kMarkCap = 3.6f;    // position marks and scale numbers
+inline constexpr float kFineCap = 1.6f;    // the maker's module codes in the corners
+
+// The smallest cap heights the checks allow, by kind.
+inline constexpr float kMinTitleCap = 4.4f;
+inline constexpr float kMinNameCap = 4.0f;
+inline constexpr float kMinMarkCap = 3.5f;
+
+// Height of the dark title band at the top of a module face, mm.
+inline constexpr float kTitleBand = 11.5f;
+
+enum class LegendKind { title, heading, name, mark, fine };
+
+// A text printed on a face.
 struct Legend {
-    float x = 0, y = 0; // centre of the text line, mm
+    float x = 0, y = 0; // centre of the capitals' line, mm
     std::string text;
-    float size = 3.4f;
+    float cap = kHeadingCap;
+    LegendKind kind = LegendKind::heading;
     bool bold = true;
     bool light = false; // light ink (on dark bands) instead of the dark print
 };
@@ -43,6 +63,7 @@ struct Knob {
     bool numbers = true;              // a numbered 0..10 scale (continuous knobs)
     std::vector<std::string> marks;   // texts at the step angles (stepped knobs)
     float labelGap = 0;               // extra distance of the label, mm
+    float markGap = 0;                // extra distance of the marks or numbers, mm
 };
 
 struct Slider {
