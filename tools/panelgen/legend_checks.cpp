@@ -122,6 +122,14 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
         for (const auto& d : discs)
             if (circleMeetsRect(d.x, d.y, d.r, boxes[i]))
                 fail("legend " + describe(legends[i]) + " lies on " + d.what);
+        for (const auto& sl : plan.sliders) {
+            if (!sl.horiz)
+                continue;
+            const juce::Rectangle<float> cap(m.X(sl.x0 - 5), m.Y(sl.y - 4.5f, 8), (sl.x1 - sl.x0 + 10) * k,
+                                             m.Y(sl.y + kHorizontalCapReach, 0) - m.Y(sl.y - 4.5f, 8));
+            if (cap.intersects(boxes[i]))
+                fail("legend " + describe(legends[i]) + " lies under the cap of slider " + sl.id);
+        }
         for (const auto& mt : plan.meters) {
             const juce::Rectangle<float> frame(m.X(mt.x - mt.w / 2 - 2.6f), m.Y(mt.y - mt.h / 2 - 2.6f, 0),
                                                (mt.w + 5.2f) * k, (mt.h + 5.2f) * m.cosT * k);

@@ -183,11 +183,13 @@ void sliderLegends(Out& out, const Slider& s)
         // The cap reaches 4 mm to either side of the track, lifted above it.
         out.add(s.lo, s.x0 - 5.6, s.y, kMarkCap, LegendKind::mark, s.id, J::right);
         out.add(s.hi, s.x1 + 5.6, s.y, kMarkCap, LegendKind::mark, s.id, J::left);
+        // The cap is 9 mm deep and casts its shadow downwards: a name below
+        // stands clear of both wherever the cap is.
         const double cx = (s.x0 + s.x1) * 0.5;
         if (s.labelSide == Side::above)
-            out.beside(s.label, cx, s.y, 0, 4.0 + lift(6), Side::above, kNameCap, 0.6, LegendKind::name, s.id);
+            out.beside(s.label, cx, s.y, 0, 4.6 + lift(8), Side::above, kNameCap, 0.6, LegendKind::name, s.id);
         else
-            out.beside(s.label, cx, s.y, 0, 4.0, s.labelSide, kNameCap, 0.6, LegendKind::name, s.id);
+            out.beside(s.label, cx, s.y, 0, kHorizontalCapReach, s.labelSide, kNameCap, 0.6, LegendKind::name, s.id);
         return;
     }
     if (s.labelSide == Side::above)
@@ -283,7 +285,7 @@ void toggleLegends(Out& out, const Toggle& t)
     const bool marksBelow = marksAbove;
     double reach = 6.0;
     if (t.labelSide == Side::above && marksAbove)
-        reach = batUp + 0.3 + kMarkCap + 0.5;
+        reach = batUp + 0.3 + kMarkCap + 1.2;
     if (t.labelSide == Side::below && marksBelow)
         reach = batDown + 0.5 + kMarkCap + 0.5;
     if (t.labelSide == Side::below && !marksBelow)

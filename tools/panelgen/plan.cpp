@@ -281,9 +281,9 @@ void console(Builder& b)
         b.jack(l + "_cv", "CV IN");
         b.sw(l + "_keytrig", 236 + ox, 728, 2, 9, false, { "ON", "OFF" }, left, "KEY TRIG");
         if (n == 0)
-            b.sw("lfo1_wave", 222, 753, 4, 34, false, { "~square", "~saw", "~tri", "~sine" }, above);
+            b.sw("lfo1_wave", 222, 753, 4, 40, false, { "~square", "~saw", "~tri", "~sine" }, above);
         else
-            b.sw("lfo2_wave", 287, 753, 4, 34, false, { "~pulse", "~saw", "~tri", "~sine" }, above);
+            b.sw("lfo2_wave", 287, 753, 4, 40, false, { "~pulse", "~saw", "~tri", "~sine" }, above);
     }
 
     b.module("K49A", "SAMPLE & HOLD", 320, 632, 385, 768);

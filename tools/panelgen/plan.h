@@ -28,6 +28,9 @@ inline constexpr float kMinMarkCap = 3.5f;
 // Height of the dark title band at the top of a module face, mm.
 inline constexpr float kTitleBand = 11.5f;
 
+// How far below its track a horizontal slider's cap and its shadow reach, mm.
+inline constexpr float kHorizontalCapReach = 6.0f;
+
 enum class LegendKind { title, heading, name, mark, fine };
 
 // A text printed on a face.
