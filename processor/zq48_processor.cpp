@@ -19,6 +19,9 @@ ZQ48Processor::ZQ48Processor()
         source.store(-1);
     for (auto& cc : ccMap)
         cc.store(-1);
+    // The weak-reference master is made here, once, so that notifications
+    // posted from several threads only ever copy it.
+    masterReference.getSharedPointer(this);
 }
 
 ZQ48Processor::~ZQ48Processor() = default;

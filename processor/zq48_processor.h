@@ -57,6 +57,20 @@ class ZQ48Processor : public juce::AudioProcessor {
     // One queued editor action, applied before the block renders. Audio thread.
     void applyUiMessage(UiMessage message);
 
+    // Removes every MIDI controller assignment of the parameter with that id. Message thread.
+    void clearMidiLearn(const juce::String& id);
+
+    // Queues one editor action (a UiMessageType and its argument) for the next
+    // block; a full queue drops it. Message thread, the queue's one writer.
+    void postToAudio(int type, int argument);
+
+    // Makes `cords` the cord list, publishes its routing for the next block and
+    // tells the editor. Message thread.
+    void setCables(std::vector<Cable> cords);
+
+    // A copy of the cord list, taken under cableLock.
+    std::vector<Cable> getCables();
+
     juce::AudioProcessorValueTreeState apvts;
     std::function<void()> cablesChanged; // editor callback after every change of the cord list
     std::function<void()> patchChanged;  // editor callback after a patch change
@@ -104,6 +118,11 @@ class ZQ48Processor : public juce::AudioProcessor {
     void smoothPanel() noexcept;
 
     void publishStatus() noexcept;
+
+    // Runs `callback` (one of the two editor callbacks, the member itself) on
+    // the message thread: at once when called there, else posted, and dropped
+    // when the processor or the callback is gone by the time it runs.
+    void notifyUi(std::function<void()>& callback);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ZQ48Processor)
     JUCE_DECLARE_NON_COPYABLE(ZQ48Processor)
