@@ -2,6 +2,8 @@
 # Sets up a Debian 12 machine for ZQ48, builds it and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the standalone program
 #   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh tsan   install what is missing, run the thread stress test under
+#                     ThreadSanitizer in build-tsan/ (tools/tsan-stress.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -41,8 +43,12 @@ case "${1:-}" in
         build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         ;;
+    tsan)
+        install_missing
+        exec tools/tsan-stress.sh
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|tsan" >&2
         exit 2
         ;;
 esac

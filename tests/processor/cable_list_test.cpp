@@ -80,3 +80,35 @@ TEST(CableList, CordsBetweenJacksTheTableLacksNeverRoute)
     EXPECT_EQ(p->getCables().size(), 3u);
     runBlock(*p, 16);
 }
+
+namespace {
+// Root mean square of both channels over n samples rendered in 512-sample blocks.
+float renderRms(ZQ48Processor& p, int n)
+{
+    double sum = 0;
+    for (int done = 0; done < n; done += 512) {
+        const auto b = runBlock(p, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                sum += static_cast<double>(b.getSample(ch, i)) * b.getSample(ch, i);
+    }
+    return static_cast<float>(std::sqrt(sum / (2.0 * n)));
+}
+} // namespace
+
+TEST(CableList, ACordIsHeard)
+{
+    auto p = preparedProcessor();
+    renderRms(*p, 9600); // the Init patch at rest, settled
+    const float quiet = renderRms(*p, 9600);
+
+    // White noise into the output module's first channel, in place of its VCA-1 normal.
+    p->setCables({{jack::noise_white, jack::pan_in1, "red"}});
+    const float patched = renderRms(*p, 9600);
+    EXPECT_GT(patched, 0.01f);
+    EXPECT_GT(patched, quiet * 100.0f);
+
+    p->setCables({});
+    renderRms(*p, 9600);
+    EXPECT_LT(renderRms(*p, 9600), patched * 0.01f);
+}
