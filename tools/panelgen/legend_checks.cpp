@@ -15,11 +15,16 @@ namespace {
 const char* kindName(LegendKind k)
 {
     switch (k) {
-    case LegendKind::title: return "title";
-    case LegendKind::heading: return "heading";
-    case LegendKind::name: return "name";
-    case LegendKind::mark: return "mark";
-    case LegendKind::fine: return "fine print";
+    case LegendKind::title:
+        return "title";
+    case LegendKind::heading:
+        return "heading";
+    case LegendKind::name:
+        return "name";
+    case LegendKind::mark:
+        return "mark";
+    case LegendKind::fine:
+        return "fine print";
     }
     return "";
 }
@@ -27,11 +32,15 @@ const char* kindName(LegendKind k)
 float minimumCap(LegendKind k)
 {
     switch (k) {
-    case LegendKind::title: return kMinTitleCap;
+    case LegendKind::title:
+        return kMinTitleCap;
     case LegendKind::heading:
-    case LegendKind::name: return kMinNameCap;
-    case LegendKind::mark: return kMinMarkCap;
-    case LegendKind::fine: return 0.0f;
+    case LegendKind::name:
+        return kMinNameCap;
+    case LegendKind::mark:
+        return kMinMarkCap;
+    case LegendKind::fine:
+        return 0.0f;
     }
     return 0.0f;
 }
@@ -47,7 +56,10 @@ float measuredCap(float cap, bool bold)
     return p.getBounds().getHeight() / static_cast<float>(kPxmm);
 }
 
-std::string describe(const PlacedLegend& l) { return "\"" + l.text + "\" (" + l.owner + ")"; }
+std::string describe(const PlacedLegend& l)
+{
+    return "\"" + l.text + "\" (" + l.owner + ")";
+}
 
 } // namespace
 
@@ -63,7 +75,7 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
     std::vector<juce::Rectangle<float>> boxes;
     for (const auto& l : legends) {
         const auto b = legendPictureBox(l);
-        boxes.push_back({ b.getX() * 0.5f, b.getY() * 0.5f, b.getWidth() * 0.5f, b.getHeight() * 0.5f });
+        boxes.push_back({b.getX() * 0.5f, b.getY() * 0.5f, b.getWidth() * 0.5f, b.getHeight() * 0.5f});
     }
 
     // Sizes, measured on the font's ink.
@@ -78,8 +90,9 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
         }
         const float cap = measuredCap(l.cap, l.bold);
         if (cap + 0.01f < minimumCap(l.kind))
-            fail(std::string(kindName(l.kind)) + " " + describe(l) + ": capitals " + juce::String(cap, 2).toStdString()
-                 + " mm tall, want at least " + juce::String(minimumCap(l.kind), 2).toStdString() + " mm");
+            fail(std::string(kindName(l.kind)) + " " + describe(l) + ": capitals " +
+                 juce::String(cap, 2).toStdString() + " mm tall, want at least " +
+                 juce::String(minimumCap(l.kind), 2).toStdString() + " mm");
     }
 
     // Apart from each other, with a little air.
@@ -93,8 +106,9 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
     const auto hits = controlHitBoxes(doc);
     for (size_t i = 0; i < legends.size(); ++i)
         for (const auto& h : hits) {
-            const bool meets = h.round ? circleMeetsRect(h.r.getCentreX(), h.r.getCentreY(), h.r.getWidth() * 0.5f, boxes[i])
-                                       : h.r.intersects(boxes[i]);
+            const bool meets =
+                h.round ? circleMeetsRect(h.r.getCentreX(), h.r.getCentreY(), h.r.getWidth() * 0.5f, boxes[i])
+                        : h.r.intersects(boxes[i]);
             if (meets)
                 fail("legend " + describe(legends[i]) + " lies on " + h.kind + " " + h.id);
         }
@@ -106,15 +120,15 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
     };
     std::vector<Disc> discs;
     for (int j = 0; j < numJacks; ++j)
-        discs.push_back({ std::string("jack ") + jackDefs[j].id, m.X(jackDefs[j].x), m.Y(jackDefs[j].y, 1), 4.6f * k });
+        discs.push_back({std::string("jack ") + jackDefs[j].id, m.X(jackDefs[j].x), m.Y(jackDefs[j].y, 1), 4.6f * k});
     for (const auto& l : plan.leds)
-        discs.push_back({ "lamp " + l.id, m.X(l.x), m.Y(l.y, 0.7f), 2.6f * k });
+        discs.push_back({"lamp " + l.id, m.X(l.x), m.Y(l.y, 0.7f), 2.6f * k});
     for (const auto& mod : plan.modules) {
         const bool band = !mod.name.empty() && !(mod.blank && mod.name == "ZQ48");
         const float top = band ? mod.y0 + kTitleBand * 0.5f : mod.y0 + 3.2f;
-        for (float x : { mod.x0 + 3.2f, mod.x1 - 3.2f })
-            for (float y : { top, mod.y1 - 3.2f })
-                discs.push_back({ "a screw of " + mod.name, m.X(x), m.Y(y, 0), 1.8f * k });
+        for (float x : {mod.x0 + 3.2f, mod.x1 - 3.2f})
+            for (float y : {top, mod.y1 - 3.2f})
+                discs.push_back({"a screw of " + mod.name, m.X(x), m.Y(y, 0), 1.8f * k});
     }
     for (size_t i = 0; i < legends.size(); ++i) {
         if (legends[i].kind == LegendKind::fine)
@@ -146,7 +160,8 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
             const float top = legends[i].kind == LegendKind::title && band ? mod.y0 + 1.0f
                               : band                                       ? mod.y0 + kTitleBand + 0.6f
                                                                            : mod.y0 + 1.0f;
-            const float bottom = legends[i].kind == LegendKind::title && band ? mod.y0 + kTitleBand - 1.0f : mod.y1 - 0.8f;
+            const float bottom =
+                legends[i].kind == LegendKind::title && band ? mod.y0 + kTitleBand - 1.0f : mod.y1 - 0.8f;
             const juce::Rectangle<float> area(m.X(mod.x0 + 0.8f), m.Y(top, 0), (mod.x1 - mod.x0 - 1.6f) * k,
                                               (bottom - top) * m.cosT * k);
             inside = inside || area.contains(boxes[i]);

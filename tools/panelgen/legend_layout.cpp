@@ -15,9 +15,15 @@ using J = juce::Justification;
 constexpr float S = static_cast<float>(kPxmm);
 
 // How far a raised part reaches up the picture at height z, mm of panel y.
-double lift(double z) { return z * kSinT / kCosT; }
+double lift(double z)
+{
+    return z * kSinT / kCosT;
+}
 
-double widthMm(const std::string& text, float cap) { return legendWidth(juce::String(text), cap * S, true) / S; }
+double widthMm(const std::string& text, float cap)
+{
+    return legendWidth(juce::String(text), cap * S, true) / S;
+}
 
 // A symbol is taller than a capital; this is its half height, mm.
 double halfHeightMm(const std::string& text, float cap)
@@ -59,8 +65,12 @@ struct Out {
                 const std::string line = lines[i].toStdString();
                 const double below = pitch * i, above = block - pitch * i;
                 switch (side) {
-                case Side::above: add(line, x, y - hh - gap - cap * 0.5 - above, cap, kind, owner); break;
-                case Side::below: add(line, x, y + hh + gap + cap * 0.5 + below, cap, kind, owner); break;
+                case Side::above:
+                    add(line, x, y - hh - gap - cap * 0.5 - above, cap, kind, owner);
+                    break;
+                case Side::below:
+                    add(line, x, y + hh + gap + cap * 0.5 + below, cap, kind, owner);
+                    break;
                 case Side::left:
                     add(line, x - hw - gap, y - block * 0.5 + below, cap, kind, owner, J::right);
                     break;
@@ -73,10 +83,18 @@ struct Out {
         }
         const double half = halfHeightMm(text, cap);
         switch (side) {
-        case Side::above: add(text, x, y - hh - gap - half, cap, kind, owner); break;
-        case Side::below: add(text, x, y + hh + gap + half, cap, kind, owner); break;
-        case Side::left: add(text, x - hw - gap, y, cap, kind, owner, J::right); break;
-        case Side::right: add(text, x + hw + gap, y, cap, kind, owner, J::left); break;
+        case Side::above:
+            add(text, x, y - hh - gap - half, cap, kind, owner);
+            break;
+        case Side::below:
+            add(text, x, y + hh + gap + half, cap, kind, owner);
+            break;
+        case Side::left:
+            add(text, x - hw - gap, y, cap, kind, owner, J::right);
+            break;
+        case Side::right:
+            add(text, x + hw + gap, y, cap, kind, owner, J::left);
+            break;
         }
     }
 };
@@ -99,8 +117,8 @@ void faceLegends(Out& out, const Module& m)
         float cap = kTitleCap;
         while (cap > kMinTitleCap && widthMm(m.name, cap) > room)
             cap -= 0.05f;
-        out.add(m.name, (m.x0 + m.x1) * 0.5, m.y0 + kTitleBand * 0.5 + 0.2, cap, LegendKind::title, m.code,
-                J::centred, true, true);
+        out.add(m.name, (m.x0 + m.x1) * 0.5, m.y0 + kTitleBand * 0.5 + 0.2, cap, LegendKind::title, m.code, J::centred,
+                true, true);
     }
     if (!m.code.empty())
         out.add(m.code, m.x1 - 6.0, m.y1 - 3.2, kFineCap, LegendKind::fine, m.code, J::right, false);
@@ -108,7 +126,7 @@ void faceLegends(Out& out, const Module& m)
 
 // ---------------------------------------------------------------- knobs
 
-constexpr double kTickOuter = 2.6;  // mm beyond the knob's edge: a major tick's end
+constexpr double kTickOuter = 2.6; // mm beyond the knob's edge: a major tick's end
 constexpr double kStepTickOuter = 2.2;
 
 void knobLegends(Out& out, const Knob& k)
@@ -118,7 +136,7 @@ void knobLegends(Out& out, const Knob& k)
         return;
     // Extents of the scale around the centre: up, down, left, right.
     double up = R + kTickOuter, down = R + 1.2, leftX = R + kTickOuter, rightX = R + kTickOuter;
-    for (double a : { k.a0, k.a1 }) {
+    for (double a : {k.a0, k.a1}) {
         const double c = std::cos(a * M_PI / 180.0);
         if (c < 0)
             down = std::max(down, -(R + kTickOuter) * c);
@@ -131,10 +149,11 @@ void knobLegends(Out& out, const Knob& k)
     auto place = [&](const std::string& text, double a, double tickOuter) {
         const double w = widthMm(text, kMarkCap), h = halfHeightMm(text, kMarkCap) * 2;
         const double rad = a * M_PI / 180.0;
-        const double rr = R + tickOuter + 0.7 + k.markGap + std::abs(std::sin(rad)) * w * 0.5 + std::abs(std::cos(rad)) * h * 0.5;
+        const double rr =
+            R + tickOuter + 0.7 + k.markGap + std::abs(std::sin(rad)) * w * 0.5 + std::abs(std::cos(rad)) * h * 0.5;
         const double x = k.x + rr * std::sin(rad), y = k.y - rr * std::cos(rad);
         out.add(text, x, y, kMarkCap, LegendKind::mark, k.id);
-        marks.push_back({ text, x, y, w * 0.5, h * 0.5 });
+        marks.push_back({text, x, y, w * 0.5, h * 0.5});
     };
     const int stepped = static_cast<int>(k.marks.size());
     if (stepped > 0) {
@@ -157,8 +176,8 @@ void knobLegends(Out& out, const Knob& k)
         for (const auto& m : marks)
             if (std::abs(m.x - k.x) < m.hw + w * 0.5 + 0.5)
                 reach = std::max(reach, isAbove ? k.y - (m.y - m.hh) : (m.y + m.hh) - k.y);
-        out.add(k.label, k.x, isAbove ? k.y - reach - gap - half : k.y + reach + gap + half, kNameCap,
-                LegendKind::name, k.id);
+        out.add(k.label, k.x, isAbove ? k.y - reach - gap - half : k.y + reach + gap + half, kNameCap, LegendKind::name,
+                k.id);
         break;
     }
     case Side::left:
@@ -215,7 +234,8 @@ void switchLegends(Out& out, const Switch& s)
                 out.beside(m, px, s.y, 0, i == 0 ? top : hh, i == 0 ? Side::above : Side::below, kMarkCap, 0.6,
                            LegendKind::mark, s.id);
             else
-                out.beside(m, s.x, py, hw + 0.3, 0, s.markSide, kMarkCap, 0.5, LegendKind::mark, s.id);
+                // Clear of the tick beside the slot, so the tick does not read as a dash.
+                out.beside(m, s.x, py, hw + 1.0, 0, s.markSide, kMarkCap, 0.5, LegendKind::mark, s.id);
         } else {
             if (s.markSide == Side::left || s.markSide == Side::right)
                 out.beside(m, s.x, s.y, hw, 0, i == 0 ? Side::left : Side::right, kMarkCap, 0.6, LegendKind::mark,
@@ -227,10 +247,10 @@ void switchLegends(Out& out, const Switch& s)
     }
     if (s.label.empty())
         return;
-    const bool marksOnLabelSide = !s.marks.empty()
-        && (s.markSide == s.labelSide
-            || (s.vertical && (s.markSide == Side::above || s.markSide == Side::below)
-                && (s.labelSide == Side::above || s.labelSide == Side::below)));
+    const bool marksOnLabelSide =
+        !s.marks.empty() &&
+        (s.markSide == s.labelSide || (s.vertical && (s.markSide == Side::above || s.markSide == Side::below) &&
+                                       (s.labelSide == Side::above || s.labelSide == Side::below)));
     double reach = s.labelSide == Side::above ? top : hh;
     if (s.labelSide == Side::left || s.labelSide == Side::right)
         reach = hw;
@@ -254,7 +274,7 @@ void leverLegends(Out& out, const Lever& l)
 {
     for (int i = 0; i < l.positions && i < static_cast<int>(l.marks.size()); ++i) {
         const double y = l.y0 + (l.y1 - l.y0) * i / std::max(1, l.positions - 1);
-        out.beside(l.marks[static_cast<size_t>(i)], l.x, y, 4.4, 0, l.markSide, kMarkCap, 0.4, LegendKind::mark, l.id);
+        out.beside(l.marks[static_cast<size_t>(i)], l.x, y, 4.8, 0, l.markSide, kMarkCap, 0.4, LegendKind::mark, l.id);
     }
     out.beside(l.label, l.x, l.y0, 3.6, 4.0 + lift(6), Side::above, kNameCap, 0.6, LegendKind::name, l.id);
 }
@@ -279,7 +299,8 @@ void toggleLegends(Out& out, const Toggle& t)
         }
     } else if (t.marks.size() >= 2) {
         out.beside(t.marks[0], t.x, t.y, 0, batUp, Side::above, kMarkCap, 0.3, LegendKind::mark, t.id);
-        out.beside(t.marks[t.marks.size() - 1], t.x, t.y, 0, batDown, Side::below, kMarkCap, 0.5, LegendKind::mark, t.id);
+        out.beside(t.marks[t.marks.size() - 1], t.x, t.y, 0, batDown, Side::below, kMarkCap, 0.5, LegendKind::mark,
+                   t.id);
     }
     const bool marksAbove = !horizontal && t.lpos == "vertical" && !t.marks.empty();
     const bool marksBelow = marksAbove;

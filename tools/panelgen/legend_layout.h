@@ -14,7 +14,7 @@ namespace panelgen {
 
 struct PlacedLegend {
     std::string text;
-    double x = 0, y = 0; // anchor on the panel, mm: centre of the capitals' line, or its left or right end
+    double x = 0, y = 0;  // anchor on the panel, mm: centre of the capitals' line, or its left or right end
     float cap = kNameCap; // cap height, mm
     juce::Justification just = juce::Justification::centred;
     bool bold = true;
