@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for ZQ48, builds it and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the standalone program
-#   ./build.sh test   install what is missing, build, run every test
-#   ./build.sh tsan   install what is missing, run the thread stress test under
-#                     ThreadSanitizer in build-tsan/ (tools/tsan-stress.sh)
+#   ./build.sh test   install what is missing, build, run every test: the thread
+#                     stress test under ThreadSanitizer (build-tsan/), then CTest
+#   ./build.sh tsan   the ThreadSanitizer part alone (tools/tsan-stress.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -40,6 +40,7 @@ case "${1:-}" in
         ;;
     test)
         install_missing
+        tools/tsan-stress.sh
         build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         ;;
