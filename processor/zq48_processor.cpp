@@ -22,27 +22,16 @@ ZQ48Processor::ZQ48Processor()
     // The weak-reference master is made here, once, so that notifications
     // posted from several threads only ever copy it.
     masterReference.getSharedPointer(this);
+
+    // The preset list, then program 0 ("Init"): its END (and START for a
+    // sequence) waits in the action queue for the first block.
+    loadFactoryPresets();
+    rescanUserPresets();
+    if (!presets.empty())
+        loadProgram(0);
 }
 
 ZQ48Processor::~ZQ48Processor() = default;
-
-int ZQ48Processor::getNumPrograms()
-{
-    return std::max(1, static_cast<int>(presets.size()));
-}
-
-void ZQ48Processor::setCurrentProgram(int) {}
-
-const juce::String ZQ48Processor::getProgramName(int index)
-{
-    if (index >= 0 && index < static_cast<int>(presets.size()))
-        return presets[static_cast<size_t>(index)].name;
-    return "Init";
-}
-
-void ZQ48Processor::getStateInformation(juce::MemoryBlock&) {}
-
-void ZQ48Processor::setStateInformation(const void*, int) {}
 
 juce::AudioProcessorEditor* ZQ48Processor::createEditor()
 {

@@ -16,6 +16,7 @@
 #include "cable.h"
 #include "locked_string.h"
 #include "panel_status.h"
+#include "patch.h"
 #include "preset_entry.h"
 #include "setting_table.h"
 #include "ui_message.h"
@@ -50,6 +51,24 @@ class ZQ48Processor : public juce::AudioProcessor {
     // Sets a parameter from a plain value (clamped; a choice rounded halves
     // upward), telling the host. Message thread; an unknown id does nothing.
     void setParameterValue(const juce::String& id, float plainValue);
+
+    // The current sound as a patch with that name and category: every panel
+    // parameter, the settings of a sound that differ from their defaults, the
+    // cords. Any thread.
+    Patch capturePatch(const juce::String& name, const juce::String& category);
+
+    // The preset list (factory entries, then user entries) and programs.
+    // Message thread.
+    void loadFactoryPresets();                // appends the factory entries; once, by the constructor
+    static juce::File getUserPresetFolder();  // "Quellmark/ZQ48/Presets" under the user's application data
+    void rescanUserPresets();                 // rebuilds the user entries from the folder
+    void loadProgram(int index);              // an index outside the list does nothing
+    void applyPatch(const Patch& patch);      // parameters, settings of a sound, name, cords, sequencer
+    bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written
+
+    // RANDOM: rolls the controls of the basic voice and applies the result as
+    // "Random". Message thread.
+    void randomisePatch();
 
     // One MIDI message, at its sample within the block. Audio thread.
     void handleMidi(const juce::MidiMessage& message);

@@ -93,6 +93,7 @@ TEST(BlockProcessing, EventsAtOrAfterTheEndAreHandledToo)
 TEST(BlockProcessing, EmptyBlockChangesNothing)
 {
     auto p = preparedProcessor();
+    runBlock(*p, 1); // takes out the END that loading program 0 queued
     int s1, n1, s2, n2;
     p->fifo.prepareToWrite(1, s1, n1, s2, n2);
     p->fifoItems[static_cast<size_t>(s1)] = makeUiMessage(static_cast<int>(UiMessageType::keyDown), 60);
@@ -237,14 +238,15 @@ TEST(BlockProcessing, NonFiniteParameterNeverReachesTheEngine)
 TEST(BlockProcessing, RoutingIsCopiedOncePerVersion)
 {
     auto p = preparedProcessor();
+    const int constructed = p->routingVersion.load(); // program 0 set its cords
     runBlock(*p, 16);
-    EXPECT_EQ(p->appliedRoutingVersion, 0);
+    EXPECT_EQ(p->appliedRoutingVersion, constructed);
     const int in = findJackIndex(std::string_view("vcf1_in"));
     ASSERT_GE(in, 0);
     p->publishedSource[static_cast<size_t>(in)].store(3);
     p->routingVersion.fetch_add(3); // three changes between two blocks
     runBlock(*p, 16);
-    EXPECT_EQ(p->appliedRoutingVersion, 3);
+    EXPECT_EQ(p->appliedRoutingVersion, constructed + 3);
     EXPECT_EQ(p->engine.cableSource[in], 3);
     p->prepareToPlay(48000, 512); // a fresh engine gets the table again
     p->engine.cableSource[in] = -1;

@@ -82,7 +82,7 @@ TEST(HostParameters, DefaultsRangesAndTexts)
         const ControlDef& def = controlDefs[i];
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(params[i]);
         ASSERT_NE(ranged, nullptr);
-        EXPECT_FLOAT_EQ(p.panelParam[static_cast<size_t>(i)]->load(), def.defaultValue) << def.id;
+        EXPECT_FLOAT_EQ(ranged->convertFrom0to1(ranged->getDefaultValue()), def.defaultValue) << def.id;
         if (def.steps > 0) {
             EXPECT_NE(dynamic_cast<juce::AudioParameterChoice*>(ranged), nullptr) << def.id;
             EXPECT_EQ(ranged->getNumSteps(), def.steps) << def.id;

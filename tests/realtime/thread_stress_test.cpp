@@ -24,6 +24,7 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
     const juce::ScopedJuceInitialiser_GUI juce;
     ZQ48Processor p;
     p.prepareToPlay(48000, blockSize);
+    const int constructed = p.routingVersion.load(); // loading program 0 set its cords
     std::atomic<int> cordNotifications {0};
     p.cablesChanged = [&] { ++cordNotifications; };
 
@@ -87,7 +88,7 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
     EXPECT_EQ(p.appliedRoutingVersion, p.routingVersion.load());
     for (int j = 0; j < numJacks; ++j)
         EXPECT_EQ(p.engine.cableSource[j], p.publishedSource[static_cast<size_t>(j)].load()) << j;
-    EXPECT_EQ(cordNotifications.load(), p.routingVersion.load());
+    EXPECT_EQ(cordNotifications.load(), p.routingVersion.load() - constructed);
     EXPECT_EQ(nonFinite.load(), 0);
     EXPECT_GT(rendered.load(), 100);
     EXPECT_GT(steps, 100);

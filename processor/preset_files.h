@@ -1,0 +1,38 @@
+#pragma once
+// The user preset files: which files of the folder the preset list takes,
+// how one is read, what a preset name becomes as a file name, and how a
+// preset is written so that a failed write never costs the earlier file.
+
+#include <juce_core/juce_core.h>
+
+// True for a file the preset list takes: a regular file (following links; no
+// folder, device or pipe) whose name matches "*.json" by the platform's case
+// rule and that is not hidden (the hidden temporary file of a save in
+// progress never shows).
+bool isPresetFile(const juce::File& file);
+
+// The files of `folder` that the preset list takes (not those in subfolders),
+// sorted by full path without regard to case.
+juce::Array<juce::File> findPresetFiles(const juce::File& folder);
+
+// The parsed document of a preset file; void when the file is not one the
+// list takes, cannot be read, is larger than a JSON text from outside may be,
+// or does not parse.
+juce::var readPresetDocument(const juce::File& file);
+
+// The file name (without ".json") that a preset name is saved under: the
+// framework's legal file name made from it, without control characters,
+// leading or trailing dots and blanks, with a device name of Windows such as
+// "CON" prefixed by an underscore, and short enough (223 bytes of UTF-8) that
+// the file name and the temporary file name of a save fit in the 255 bytes
+// file systems allow. Empty when nothing legal is left.
+juce::String presetFileStem(const juce::String& presetName);
+
+// Every lone LF becomes CR LF; CR LF pairs stay as they are.
+juce::String withCrLfLineBreaks(const juce::String& text);
+
+// Writes `text` as UTF-8 without a byte-order mark, with CR LF line breaks,
+// into a hidden temporary file beside `target` and then replaces `target`
+// with it. Only a complete write replaces the target: on any failure the
+// target stays as it was and false is returned.
+bool writePresetText(const juce::File& target, const juce::String& text);

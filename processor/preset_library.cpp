@@ -1,0 +1,120 @@
+// The preset list: the factory presets compiled into the program, then the
+// user presets found as JSON files in the user preset folder. It is the
+// host's program list and the source of every preset load. Message thread.
+
+#include <algorithm>
+#include <cmath>
+
+#include "panel_resources.h"
+#include "preset_files.h"
+#include "safe_json.h"
+#include "zq48_processor.h"
+
+juce::File ZQ48Processor::getUserPresetFolder()
+{
+    // %APPDATA% on Windows; on Linux the framework's user configuration folder
+    // (~/.config unless ~/.config/user-dirs.dirs names another).
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Quellmark")
+        .getChildFile("ZQ48")
+        .getChildFile("Presets");
+}
+
+void ZQ48Processor::loadFactoryPresets()
+{
+    // The numbered JSON entries of the panel resource set ("_00_init_json" to
+    // "_31_hi_hat_json"); "ui_json" is not a preset.
+    juce::StringArray identifiers;
+    for (int i = 0; i < numPanelResources; ++i) {
+        const juce::String id = panelResourceNames[i];
+        const auto bare = id.trimCharactersAtStart("_");
+        if (id.endsWith("_json") && bare.length() >= 2 && juce::CharacterFunctions::isDigit(bare[0]) &&
+            juce::CharacterFunctions::isDigit(bare[1]))
+            identifiers.add(id);
+    }
+    identifiers.sort(true);
+
+    for (const auto& id : identifiers) {
+        int size = 0;
+        const char* data = lookupPanelResource(id.toRawUTF8(), size);
+        const juce::String text = data != nullptr && size > 0 ? juce::String::fromUTF8(data, size) : juce::String();
+        const juce::var document = parseJsonSafely(text);
+        PresetEntry entry;
+        entry.name = document.getProperty("name", id).toString();
+        entry.category = document.getProperty("category", {}).toString();
+        entry.data = document;
+        entry.factory = true;
+        presets.push_back(std::move(entry));
+    }
+}
+
+void ZQ48Processor::rescanUserPresets()
+{
+    presets.erase(std::remove_if(presets.begin(), presets.end(), [](const PresetEntry& e) { return !e.factory; }),
+                  presets.end());
+    for (const auto& file : findPresetFiles(getUserPresetFolder())) {
+        const juce::var document = readPresetDocument(file);
+        if (!document.isObject()) // true for objects and arrays alike
+            continue;
+        PresetEntry entry;
+        entry.name = document.isArray() ? file.getFileNameWithoutExtension()
+                                         : document.getProperty("name", file.getFileNameWithoutExtension()).toString();
+        entry.category = "User";
+        entry.data = document;
+        entry.factory = false;
+        entry.file = file.getFullPathName();
+        presets.push_back(std::move(entry));
+    }
+}
+
+int ZQ48Processor::getNumPrograms()
+{
+    return std::max(1, static_cast<int>(presets.size()));
+}
+
+void ZQ48Processor::setCurrentProgram(int index)
+{
+    loadProgram(index);
+}
+
+const juce::String ZQ48Processor::getProgramName(int index)
+{
+    if (index >= 0 && index < static_cast<int>(presets.size()))
+        return presets[static_cast<size_t>(index)].name;
+    return "Init";
+}
+
+void ZQ48Processor::loadProgram(int index)
+{
+    if (index < 0 || index >= static_cast<int>(presets.size()))
+        return;
+    currentProgram = index;
+    applyPatch(Patch::fromVar(presets[static_cast<size_t>(index)].data));
+}
+
+void ZQ48Processor::applyPatch(const Patch& patch)
+{
+    // Values are limited to each parameter's range here (a choice rounded,
+    // halves upward); a value that is not a number takes the default.
+    for (int i = 0; i < numControls; ++i) {
+        const float value = patch.panel[static_cast<size_t>(i)];
+        setParameterValue(controlDefs[i].id, std::isnan(value) ? controlDefs[i].defaultValue : value);
+    }
+    // Every setting of a sound comes from the patch or goes back to its
+    // default; the global ones (oversampling, output) are never touched.
+    for (const auto& def : settingDefs()) {
+        if (def.global)
+            continue;
+        const juce::var* stored = patch.settings.getVarPointer(def.id);
+        const double value = stored != nullptr ? static_cast<double>(*stored) : def.defaultValue;
+        setParameterValue(def.id, std::isnan(value) ? def.defaultValue
+                                                    : static_cast<float>(std::clamp(value, static_cast<double>(def.min),
+                                                                                    static_cast<double>(def.max))));
+    }
+    presetName.set(patch.name);
+    setCables(patch.cables);
+    postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);
+    if (patch.run)
+        postToAudio(static_cast<int>(UiMessageType::seqStart), 0);
+    notifyUi(patchChanged);
+}

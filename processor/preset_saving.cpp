@@ -1,0 +1,29 @@
+// Saving the current sound as a user preset: one JSON file per preset in the
+// user preset folder, named after the preset, written so that a failed save
+// leaves every earlier file, the list and the current name as they were.
+
+#include "preset_files.h"
+#include "zq48_processor.h"
+
+bool ZQ48Processor::saveUserPreset(const juce::String& name)
+{
+    const juce::String stem = presetFileStem(name);
+    if (stem.isEmpty())
+        return false; // nothing of the name can name a file
+    const juce::File folder = getUserPresetFolder();
+    if (!folder.createDirectory())
+        return false;
+    const juce::File target = folder.getChildFile(stem + ".json");
+
+    const juce::var document = Patch::toVar(capturePatch(name, "User"));
+    if (!writePresetText(target, juce::JSON::toString(document, false, 15)))
+        return false;
+
+    rescanUserPresets();
+    presetName.set(name);
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (!presets[i].factory && presets[i].file.equalsIgnoreCase(target.getFullPathName()))
+            currentProgram = static_cast<int>(i);
+    notifyUi(patchChanged);
+    return true;
+}

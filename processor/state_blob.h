@@ -1,0 +1,31 @@
+#pragma once
+// The framing of the host state: the magic number 0x21324356 ("VC2!"), the
+// length of the XML text that follows, the text on one line, a zero byte; the
+// framework's copyXmlToBinary writes it and getXmlFromBinary reads it. Bytes
+// from a host are checked here before the framework's XML reader sees them:
+// that reader recurses once per nested element and expands entities declared
+// in a document type, so a crafted state could exhaust the stack or never end.
+
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+// Deepest nesting of elements accepted in a state (the instrument writes two:
+// the root and its parameters).
+inline constexpr int maxStateNesting = 16;
+
+// The XML element of a state block, or null when the block is not one: 8
+// bytes or fewer, another magic number, a length of 0, one with its top bit
+// set or one that the block does not hold together with the zero byte after
+// the text, text that is not UTF-8, or XML outside the plain form checked by
+// xmlIsPlain.
+std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
+
+// True when `text` is an XML document in the plain form the instrument
+// writes, on which the framework's reader takes no error path: an optional
+// declaration, then one element whose tags, quoted attributes, text and
+// entities (the five of XML and character references) are well formed,
+// nested at most `maxDepth` deep. Comments, CDATA sections, document types
+// and processing instructions after the declaration are refused. Whatever
+// follows the root element is not looked at, as the reader does not read it.
+bool xmlIsPlain(const juce::String& text, int maxDepth);

@@ -1,0 +1,349 @@
+// The host state: everything the instrument is (all parameters, the preset
+// name, the cords, the MIDI controller assignments) survives a save into a
+// fresh instance, and no byte sequence a host hands back can crash it or
+// change it unless it is a state of this instrument.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "control_lookup.h"
+#include "processor_test_support.h"
+#include "state_blob.h"
+
+using namespace testing_support;
+
+namespace {
+
+int jackIndex(const char* id)
+{
+    return findJackIndex(std::string_view(id));
+}
+
+juce::MemoryBlock stateOf(ZQ48Processor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
+// A state block around any XML text: magic, length, text, zero byte.
+juce::MemoryBlock framed(const juce::String& xml)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(xml.getNumBytesAsUTF8()));
+    out.write(xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+juce::String xmlOf(const juce::MemoryBlock& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    return xml != nullptr ? xml->toString(juce::XmlElement::TextFormat().singleLine()) : juce::String();
+}
+
+void restore(ZQ48Processor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+std::vector<float> parameterValues(ZQ48Processor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+// Everything setStateInformation could change, as one comparable text.
+juce::String everything(ZQ48Processor& p)
+{
+    return xmlOf(stateOf(p));
+}
+
+// Sets an unusual instrument: every parameter moved, a name, cords, controllers.
+void makeUnusual(ZQ48Processor& p)
+{
+    std::mt19937 random(7);
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost(static_cast<float>(random() % 1000) / 999.0f);
+    p.presetName.set("Unusual & <odd> \"name\"");
+    p.setCables({{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "yellow"},
+                 {jackIndex("mult1_1"), jackIndex("mult2_1"), "blue"},
+                 {jackIndex("vco2_saw"), jackIndex("vcf1_in"), "some colour"}});
+    p.ccMap[1].store(105);
+    p.ccMap[74].store(p.paramIds.indexOf("drift"));
+    p.ccMap[127].store(228);
+}
+
+} // namespace
+
+TEST(HostState, FreshInstanceWritesInitWithoutCordsOrControllers)
+{
+    ZQ48Processor p;
+    auto xml = juce::parseXML(xmlOf(stateOf(p)));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("ZQ48"));
+    EXPECT_EQ(xml->getStringAttribute("presetName"), "Init");
+    EXPECT_EQ(xml->getStringAttribute("cables"), "[]");
+    EXPECT_TRUE(xml->hasAttribute("midiMap"));
+    EXPECT_EQ(xml->getStringAttribute("midiMap"), "");
+    EXPECT_EQ(xml->getNumChildElements(), 229);
+    // The three properties come last on the root, in this order.
+    const int n = xml->getNumAttributes();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(xml->getAttributeName(n - 3), "presetName");
+    EXPECT_EQ(xml->getAttributeName(n - 2), "cables");
+    EXPECT_EQ(xml->getAttributeName(n - 1), "midiMap");
+}
+
+TEST(HostState, FramingIsTheFrameworksBinaryXml)
+{
+    ZQ48Processor p;
+    const auto block = stateOf(p);
+    const auto* bytes = static_cast<const char*>(block.getData());
+    ASSERT_GT(block.getSize(), 9u);
+    EXPECT_EQ(std::memcmp(bytes, "VC2!", 4), 0);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+    EXPECT_TRUE(juce::String(bytes + 8).startsWith("<?xml"));
+    EXPECT_FALSE(juce::String(bytes + 8).containsChar('\n'));
+}
+
+TEST(HostState, RoundTripIntoAFreshInstance)
+{
+    ZQ48Processor a;
+    makeUnusual(a);
+    const auto block = stateOf(a);
+    auto xml = juce::parseXML(xmlOf(block));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,127=output");
+
+    ZQ48Processor b;
+    restore(b, block);
+    EXPECT_EQ(parameterValues(b), parameterValues(a));
+    EXPECT_EQ(b.presetName.get(), "Unusual & <odd> \"name\"");
+    const auto cords = b.getCables();
+    ASSERT_EQ(cords.size(), 3u);
+    EXPECT_EQ(cords[0].src, jackIndex("vco1_saw"));
+    EXPECT_EQ(cords[0].colour, "yellow");
+    EXPECT_EQ(cords[1].dst, jackIndex("mult2_1"));
+    EXPECT_EQ(cords[1].colour, "blue");
+    EXPECT_EQ(cords[2].src, jackIndex("vco2_saw"));
+    EXPECT_EQ(cords[2].colour, "some colour");
+    EXPECT_EQ(b.publishedSource[static_cast<size_t>(jackIndex("vcf1_in"))].load(), jackIndex("vco2_saw")) << "the last cord routes";
+    for (size_t c = 0; c < 128; ++c)
+        EXPECT_EQ(b.ccMap[c].load(), a.ccMap[c].load()) << c;
+    EXPECT_EQ(everything(b), everything(a));
+}
+
+TEST(HostState, RestoreNeitherStartsNorStopsTheSequencer)
+{
+    auto p = preparedProcessor();
+    runBlock(*p, 16); // program 0's END
+    const auto block = stateOf(*p);
+    const int waiting = p->fifo.getNumReady();
+    restore(*p, block);
+    EXPECT_EQ(p->fifo.getNumReady(), waiting);
+}
+
+TEST(HostState, BlocksThatAreNotStatesChangeNothing)
+{
+    ZQ48Processor p;
+    makeUnusual(p);
+    const auto good = stateOf(p);
+    const auto before = everything(p);
+    const auto* bytes = static_cast<const char*>(good.getData());
+    const int size = static_cast<int>(good.getSize());
+
+    auto withLength = [&](juce::uint32 length) {
+        juce::MemoryBlock b(good);
+        static_cast<juce::uint32*>(b.getData())[1] = juce::ByteOrder::swapIfBigEndian(length);
+        return b;
+    };
+    auto withMagic = [&](const char* magic) {
+        juce::MemoryBlock b(good);
+        std::memcpy(b.getData(), magic, 4);
+        return b;
+    };
+
+    const std::vector<juce::MemoryBlock> bad = {
+        {},
+        juce::MemoryBlock(bytes, 8),
+        juce::MemoryBlock(bytes, 9),
+        juce::MemoryBlock(bytes, static_cast<size_t>(size - 1)), // the zero byte cut off
+        juce::MemoryBlock(bytes, static_cast<size_t>(size / 2)), // cut in the middle
+        withMagic("VC1!"),
+        withMagic("\0\0\0\0"),
+        withLength(0),
+        withLength(0x80000000u | static_cast<juce::uint32>(size - 9)),
+        withLength(static_cast<juce::uint32>(size - 9 + 1)),
+        withLength(static_cast<juce::uint32>(size - 9 - 1)), // says less than the text: no zero after it
+        framed("<?xml version=\"1.0\"?><OTHER presetName=\"Foreign\" cables=\"[]\" midiMap=\"\"/>"),
+        framed("<?xml version=\"1.0\"?><zq48 presetName=\"Case\"/>"),
+        framed("not xml at all"),
+        framed("<ZQ48 presetName=\"Broken\""),
+        framed("<ZQ48 presetName=\"Unclosed\">"),
+        framed("<!DOCTYPE ZQ48 [<!ENTITY a \"&a;&a;\">]><ZQ48 presetName=\"&a;\"/>"),
+        framed("<ZQ48 presetName=\"A\"><!-- a comment --></ZQ48>"),
+        framed("<ZQ48 presetName=\"&unknown;\"/>"),
+        framed("<ZQ48 presetName=\"&#0;\"/>"),
+        framed("<ZQ48 presetName=\"&#x110000;\"/>"),
+        framed("<ZQ48>" + juce::String::repeatedString("<a>", 100000) + "</ZQ48>"),
+        framed(juce::String::repeatedString("<a>", 200000)),
+        framed(juce::String::fromUTF8("<ZQ48 presetName=\"\xc3\"/>")), // not UTF-8
+    };
+    for (size_t k = 0; k < bad.size(); ++k) {
+        restore(p, bad[k]);
+        EXPECT_EQ(everything(p), before) << "block " << k;
+    }
+}
+
+TEST(HostState, RandomBytesNeverCrashAndChangeNothing)
+{
+    ZQ48Processor p;
+    makeUnusual(p);
+    const auto before = everything(p);
+    const auto good = stateOf(p);
+    std::mt19937 random(48);
+    for (int round = 0; round < 300; ++round) {
+        juce::MemoryBlock b;
+        if (round % 3 == 0) { // pure noise
+            b.setSize(random() % 2000);
+            for (size_t i = 0; i < b.getSize(); ++i)
+                b[i] = static_cast<char>(random());
+        } else { // the good state with bytes flipped
+            b = good;
+            for (int flips = 1 + static_cast<int>(random() % 4); --flips >= 0;)
+                b[random() % b.getSize()] = static_cast<char>(random());
+        }
+        restore(p, b);
+        restore(p, good); // whatever a damaged block did, the good one brings everything back
+    }
+    EXPECT_EQ(everything(p), before);
+}
+
+TEST(HostState, ARootWithoutParametersResetsThemAndKeepsTheRest)
+{
+    ZQ48Processor p;
+    makeUnusual(p);
+    restore(p, framed("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZQ48 presetName=\"Bare\" "
+                      "cables=\"[{&quot;src&quot;: &quot;vco1_saw&quot;, &quot;dst&quot;: &quot;vcf1_in&quot;}]\" "
+                      "midiMap=\"7=monitor\"/>"));
+    for (auto* parameter : p.getParameters())
+        EXPECT_EQ(parameter->getValue(), parameter->getDefaultValue()) << parameter->getName(64);
+    EXPECT_EQ(p.presetName.get(), "Bare");
+    ASSERT_EQ(p.getCables().size(), 1u);
+    EXPECT_EQ(p.getCables()[0].colour, "red");
+    EXPECT_EQ(p.ccMap[7].load(), p.paramIds.indexOf("monitor"));
+    EXPECT_EQ(p.ccMap[1].load(), -1);
+}
+
+TEST(HostState, PartsFallBackOneByOne)
+{
+    ZQ48Processor p;
+    makeUnusual(p);
+    // No name, no cords, no controller map; one parameter stored, one stored
+    // as something that is not a number a parameter can hold.
+    restore(p, framed("<ZQ48><PARAM id=\"vcf1_cutoff\" value=\"0.25\"/><PARAM id=\"vco1_pw\" value=\"nan\"/>"
+                      "<PARAM id=\"vco2_pw\" value=\"1e300\"/><PARAM id=\"no_such\" value=\"1\"/></ZQ48>"));
+    EXPECT_EQ(p.presetName.get(), "Init");
+    EXPECT_TRUE(p.getCables().empty());
+    for (const auto& cc : p.ccMap)
+        EXPECT_EQ(cc.load(), -1);
+    EXPECT_FLOAT_EQ(p.panelParam[105]->load(), 0.25f);
+    EXPECT_FLOAT_EQ(p.panelParam[0]->load(), controlDefs[0].defaultValue);
+    EXPECT_FLOAT_EQ(p.panelParam[4]->load(), controlDefs[4].defaultValue);
+    for (auto* parameter : p.getParameters())
+        EXPECT_TRUE(std::isfinite(parameter->getValue()));
+
+    // Unparsable or hostile cord texts give no cords; a cord naming no jack is
+    // dropped and the others stay.
+    for (const char* cables : {"not json", "{}", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"}) {
+        p.setCables({{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "red"}});
+        juce::XmlElement root("ZQ48");
+        root.setAttribute("cables", cables);
+        restore(p, framed(root.toString(juce::XmlElement::TextFormat().singleLine())));
+        EXPECT_TRUE(p.getCables().empty()) << cables;
+    }
+    juce::XmlElement root("ZQ48");
+    root.setAttribute("cables", R"([{"src": "nowhere", "dst": "vcf1_in"}, {"src": "vco3_saw", "dst": "vcf2_in", "color": "green"}])");
+    restore(p, framed(root.toString(juce::XmlElement::TextFormat().singleLine())));
+    ASSERT_EQ(p.getCables().size(), 1u);
+    EXPECT_EQ(p.getCables()[0].src, jackIndex("vco3_saw"));
+    EXPECT_EQ(p.getCables()[0].colour, "green");
+}
+
+TEST(HostState, MidiMapPieces)
+{
+    struct Case {
+        const char* map;
+        std::vector<std::pair<int, const char*>> expected; // controller, parameter id
+    };
+    const Case cases[] = {
+        {"1=vcf1_cutoff,74=drift", {{1, "vcf1_cutoff"}, {74, "drift"}}},
+        {"200=drift,5=no_such,6,7=vcf1_res", {{7, "vcf1_res"}}},
+        {"x=monitor", {{0, "monitor"}}},                // no digits: controller 0
+        {" +12abc=monitor", {{12, "monitor"}}},          // blanks and a sign, digits up to the first other character
+        {"-1=monitor,128=monitor", {}},
+        {"74=drift,74=vcf1_cutoff", {{74, "vcf1_cutoff"}}}, // the later piece wins
+        {"4294967297=monitor", {}},                    // far beyond a controller, not wrapped round into one
+        {"3=vcf1_cutoff=x", {}},                       // the id is everything after the first "="
+        {",,,", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        ZQ48Processor p;
+        p.ccMap[99].store(3);
+        juce::XmlElement root("ZQ48");
+        root.setAttribute("midiMap", c.map);
+        restore(p, framed(root.toString(juce::XmlElement::TextFormat().singleLine())));
+        std::array<int, 128> expected;
+        expected.fill(-1);
+        for (const auto& [cc, id] : c.expected)
+            expected[static_cast<size_t>(cc)] = p.paramIds.indexOf(id);
+        for (size_t cc = 0; cc < 128; ++cc)
+            EXPECT_EQ(p.ccMap[cc].load(), expected[cc]) << c.map << " controller " << cc;
+    }
+}
+
+TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
+{
+    struct Case {
+        const char* xml;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"<ZQ48/>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZQ48 a=\"1\" b='2'><PARAM id=\"x\" value=\"0.5\"/></ZQ48>", true},
+        {"<ZQ48 a=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x41;\">text &amp; more</ZQ48>", true},
+        {"<ZQ48 a=\"/> <b>\"/>", true}, // tags inside a quoted value are text
+        {"<ZQ48></ZQ48> trailing <<< ignored", true},
+        {"<ZQ48><a><b><c/></b></a></ZQ48>", true},
+        {"", false},
+        {"ZQ48", false},
+        {"<ZQ48", false},
+        {"<ZQ48 a=1/>", false},
+        {"<ZQ48 a=\"1\"b=\"2\"/>", false},
+        {"<ZQ48 a/>", false},
+        {"< ZQ48/>", false},
+        {"<ZQ48><!-- c --></ZQ48>", false},
+        {"<ZQ48><![CDATA[x]]></ZQ48>", false},
+        {"<ZQ48><?pi x?></ZQ48>", false},
+        {"<!DOCTYPE x><ZQ48/>", false},
+        {"<ZQ48>&bogus;</ZQ48>", false},
+        {"<ZQ48>&#;</ZQ48>", false},
+        {"<ZQ48>&#x110000;</ZQ48>", false},
+        {"<ZQ48>&#1234567890123;</ZQ48>", false},
+        {"<ZQ48 a=\"&amp\"/>", false},
+        {"<ZQ48><a></ZQ48>", false}, // the root never closes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xmlIsPlain(c.xml, 4), c.plain) << c.xml;
+
+    const juce::String deep = juce::String::repeatedString("<a>", 5) + juce::String::repeatedString("</a>", 5);
+    EXPECT_TRUE(xmlIsPlain(deep, 5));
+    EXPECT_FALSE(xmlIsPlain(deep, 4));
+}

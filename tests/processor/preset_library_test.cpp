@@ -1,0 +1,465 @@
+// The preset list: the 32 factory presets, then the user presets found in the
+// user preset folder (this test program's own, under its own home folder),
+// loading and applying them, and saving the current sound as a user preset.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "control_lookup.h"
+#include "preset_files.h"
+#include "processor_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct FactoryPreset {
+    const char* name;
+    const char* category;
+    bool run;
+};
+
+const FactoryPreset factoryPresets[] = {
+    {"Init", "Basics", false},
+    {"Fat Saw Lead", "Lead", false},
+    {"Vorrel Brass", "Brass", false},
+    {"Ensemble Strings", "Strings", false},
+    {"Phaser Pad", "Pads", false},
+    {"48 Bass", "Bass", false},
+    {"Sheffield Bass", "Bass", false},
+    {"Sub Pulse", "Bass", false},
+    {"Sync Sweep", "Lead", false},
+    {"Vorrel Whistle", "Lead", false},
+    {"Flute", "Lead", false},
+    {"PWM Lead", "Lead", false},
+    {"Duophonic Fifths", "Lead", false},
+    {"Glide Saw", "Lead", false},
+    {"Ring Bells", "Bells", false},
+    {"Tine Keys", "Keys", false},
+    {"Clavi", "Keys", false},
+    {"Berlin Twelve", "Sequence", true},
+    {"Transposed Sequence", "Sequence", true},
+    {"Thirty-Six Steps", "Sequence", true},
+    {"Sequenced Filter", "Sequence", true},
+    {"Gate Patterns", "Sequence", true},
+    {"Random Computer", "FX", false},
+    {"S&H Filter", "FX", false},
+    {"Surf and Wind", "FX", false},
+    {"Laser Zaps", "FX", false},
+    {"Thunder", "FX", false},
+    {"Space Drone", "Drone", false},
+    {"Spring Drips", "FX", false},
+    {"Kick", "Drums", false},
+    {"Snare", "Drums", false},
+    {"Hi-Hat", "Drums", false},
+};
+
+// The user preset folder, emptied before and after each test that uses it.
+class UserPresets : public ::testing::Test {
+  protected:
+    juce::File folder = ZQ48Processor::getUserPresetFolder();
+
+    void SetUp() override
+    {
+        // The folder lies under this program's own home (juce_environment.cpp).
+        ASSERT_TRUE(folder.isAChildOf(juce::File::getSpecialLocation(juce::File::tempDirectory)))
+            << folder.getFullPathName();
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+    }
+    void TearDown() override
+    {
+        folder.setReadOnly(false, true);
+        folder.deleteRecursively();
+    }
+
+    juce::File write(const juce::String& name, const juce::String& text)
+    {
+        auto f = folder.getChildFile(name);
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE(f.replaceWithText(text, false, false, nullptr));
+        return f;
+    }
+    juce::File writeBytes(const juce::String& name, const void* data, size_t size)
+    {
+        auto f = folder.getChildFile(name);
+        EXPECT_TRUE(f.replaceWithData(data, size));
+        return f;
+    }
+
+    static juce::StringArray userNames(ZQ48Processor& p)
+    {
+        juce::StringArray names;
+        for (const auto& e : p.presets)
+            if (!e.factory)
+                names.add(e.name);
+        return names;
+    }
+    static juce::StringArray userFiles(ZQ48Processor& p)
+    {
+        juce::StringArray files;
+        for (const auto& e : p.presets)
+            if (!e.factory)
+                files.add(juce::File(e.file).getFileName());
+        return files;
+    }
+};
+
+float plain(ZQ48Processor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue(id)->load();
+}
+
+int jackIndex(const char* id)
+{
+    return findJackIndex(std::string_view(id));
+}
+
+} // namespace
+
+TEST(PresetLibrary, FactoryPresetsInOrder)
+{
+    ZQ48Processor p;
+    ASSERT_EQ(p.presets.size(), 32u);
+    EXPECT_EQ(p.getNumPrograms(), 32);
+    for (size_t i = 0; i < 32; ++i) {
+        const auto& e = p.presets[i];
+        EXPECT_EQ(e.name, factoryPresets[i].name) << i;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), factoryPresets[i].name) << i;
+        EXPECT_EQ(e.category, factoryPresets[i].category) << e.name;
+        EXPECT_TRUE(e.factory);
+        EXPECT_TRUE(e.file.isEmpty());
+        EXPECT_TRUE(e.data.getDynamicObject() != nullptr) << e.name;
+        EXPECT_EQ(Patch::fromVar(e.data).run, factoryPresets[i].run) << e.name;
+        EXPECT_TRUE(e.data["demoNotes"].toString().isNotEmpty()) << e.name;
+        // Factory documents carry at most these settings.
+        if (auto* settings = e.data["settings"].getDynamicObject()) {
+            for (const auto& s : settings->getProperties()) {
+                EXPECT_TRUE(juce::StringArray({"voices", "vcf1_model", "vcf1_mode"}).contains(s.name.toString()))
+                    << e.name << ": " << s.name.toString();
+            }
+        }
+    }
+    for (int outside : {-1, 32, 1000})
+        EXPECT_EQ(p.getProgramName(outside), "Init");
+}
+
+TEST(PresetLibrary, ConstructionLoadsInit)
+{
+    ZQ48Processor p;
+    EXPECT_EQ(p.getCurrentProgram(), 0);
+    EXPECT_EQ(p.presetName.get(), "Init");
+    EXPECT_TRUE(p.getCables().empty());
+    for (int i = 0; i < numControls; ++i) {
+        const float expected = juce::String(controlDefs[i].id) == "monitor" ? 0.809f : controlDefs[i].defaultValue;
+        EXPECT_NEAR(p.panelParam[static_cast<size_t>(i)]->load(), expected, 1e-6f) << controlDefs[i].id;
+    }
+    // END waits in the queue for the first block (Init does not run the sequencer).
+    ASSERT_EQ(p.fifo.getNumReady(), 1);
+    int s1, n1, s2, n2;
+    p.fifo.prepareToRead(1, s1, n1, s2, n2);
+    EXPECT_EQ(uiMessageType(p.fifoItems[static_cast<size_t>(s1)]), static_cast<int>(UiMessageType::seqEnd));
+    p.fifo.finishedRead(n1 + n2);
+}
+
+TEST(PresetLibrary, ProgramsOutsideTheListChangeNothing)
+{
+    ZQ48Processor p;
+    p.loadProgram(5);
+    p.setParameterValue("vcf1_cutoff", 0.123f);
+    const int waiting = p.fifo.getNumReady();
+    for (int index : {-1, 32, 1 << 30}) {
+        p.setCurrentProgram(index);
+        EXPECT_EQ(p.getCurrentProgram(), 5);
+        EXPECT_NEAR(plain(p, "vcf1_cutoff"), 0.123f, 1e-6f);
+        EXPECT_EQ(p.presetName.get(), "48 Bass");
+        EXPECT_EQ(p.fifo.getNumReady(), waiting);
+    }
+}
+
+TEST(PresetLibrary, SequencePresetsRunAndOthersStopTheSequencer)
+{
+    auto p = preparedProcessor();
+    p->setCurrentProgram(17); // Berlin Twelve
+    EXPECT_EQ(p->getCurrentProgram(), 17);
+    EXPECT_EQ(p->presetName.get(), "Berlin Twelve");
+    EXPECT_FALSE(p->getCables().empty());
+    p->engine.sequencer.step = 7; // wherever it was, it starts from step 1
+    runBlock(*p, 1);
+    EXPECT_TRUE(p->engine.sequencer.running);
+    EXPECT_EQ(p->engine.sequencer.step, 0);
+    EXPECT_EQ(plain(*p, "voices"), 0.0f);
+
+    float peak = 0;
+    for (int b = 0; b < 200; ++b) // four seconds without a single note
+        peak = std::max(peak, testing_support::peak(runBlock(*p, 960), 0));
+    EXPECT_GT(peak, 0.01f) << "a sequence plays on its own";
+
+    p->setCurrentProgram(1); // Fat Saw Lead
+    runBlock(*p, 1);
+    EXPECT_FALSE(p->engine.sequencer.running);
+    EXPECT_EQ(p->engine.sequencer.step, 0);
+    EXPECT_EQ(plain(*p, "voices"), 1.0f); // Mono
+    EXPECT_TRUE(p->getCables().empty());
+
+    p->setCurrentProgram(17);
+    EXPECT_EQ(plain(*p, "voices"), 0.0f) << "a setting the preset does not name goes back to its default";
+}
+
+TEST(PresetLibrary, PresetsNeverTouchTheGlobalSettings)
+{
+    ZQ48Processor p;
+    p.setParameterValue("quality", 2.0f);
+    p.setParameterValue("output", -7.5f);
+    p.setParameterValue("drift", 0.9f);
+    for (int i = 0; i < 32; ++i) {
+        p.loadProgram(i);
+        EXPECT_EQ(plain(p, "quality"), 2.0f) << i;
+        EXPECT_NEAR(plain(p, "output"), -7.5f, 1e-4f) << i;
+        EXPECT_NEAR(plain(p, "drift"), 0.15f, 1e-6f) << i; // a setting of a sound
+    }
+}
+
+TEST(PresetLibrary, ApplyLimitsValuesToTheirRanges)
+{
+    ZQ48Processor p;
+    Patch patch;
+    Patch::setPanelValue(patch, "vcf1_cutoff", 7.0f);
+    Patch::setPanelValue(patch, "vcf1_res", -1.0f);
+    Patch::setPanelValue(patch, "vco1_range", 2.5f); // halves go up
+    Patch::setPanelValue(patch, "vco2_range", 99.0f);
+    Patch::setPanelValue(patch, "vco1_pw", std::numeric_limits<float>::quiet_NaN());
+    Patch::setPanelValue(patch, "vco2_pw", std::numeric_limits<float>::infinity());
+    patch.settings.set("voices", 3.4);
+    patch.settings.set("droop", "not a number");
+    patch.settings.set("quality", 0);
+    patch.settings.set("nonsense", 5);
+    patch.settings.set("drift", 1e300);
+    p.applyPatch(patch);
+    EXPECT_EQ(plain(p, "vcf1_cutoff"), 1.0f);
+    EXPECT_EQ(plain(p, "vcf1_res"), 0.0f);
+    EXPECT_EQ(plain(p, "vco1_range"), 3.0f);
+    EXPECT_EQ(plain(p, "vco2_range"), 5.0f);
+    EXPECT_EQ(plain(p, "vco1_pw"), controlDefs[findControlIndex(std::string_view("vco1_pw"))].defaultValue);
+    EXPECT_EQ(plain(p, "vco2_pw"), 1.0f);
+    EXPECT_EQ(plain(p, "voices"), 3.0f);
+    EXPECT_EQ(plain(p, "droop"), 0.0f);
+    EXPECT_EQ(plain(p, "quality"), 1.0f); // untouched: its default 2x
+    EXPECT_EQ(plain(p, "drift"), 1.0f);
+    EXPECT_EQ(p.presetName.get(), "Init");
+    EXPECT_EQ(p.getCurrentProgram(), 0) << "applying a patch selects no program";
+}
+
+TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
+{
+    write("b.json", R"({"name": "Bee", "category": "Mine"})");
+    write("A.json", R"({"category": "Other"})"); // no name: the file's name, category always "User"
+    write("c.json", R"({"name": "Bee"})");       // the same name again: both listed
+    write("d.json", R"([1, 2, 3])");             // an array: listed under the file name
+    write(".e.json", R"({"name": "Hidden"})");
+    write(".Saved_temp1a2b3c.json", R"({"name": "Half written"})");
+    write("f.JSON", R"({"name": "Other case"})");
+    write("g.txt", R"({"name": "Text"})");
+    write("h.json.bak", R"({"name": "Backup"})");
+    write("sub/i.json", R"({"name": "In a subfolder"})");
+    folder.getChildFile("dir.json").createDirectory();
+    write("number.json", "12");
+    write("string.json", "\"just text\"");
+    write("invalid.json", "{\"name\": ");
+    write("empty.json", "");
+    write("spaces.json", "  \n\t ");
+    write("deep.json", juce::String::repeatedString("[", 200000));
+    write("deepobject.json", juce::String::repeatedString("{\"a\":", 100000));
+    write("big.json", "{\"name\": \"Big\", \"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + "\"}");
+    const unsigned char binary[] = {0x00, 0xff, 0xfe, 0x7b, 0x80, 0x81, 0x00, 0x5b, 0xc3};
+    writeBytes("binary.json", binary, sizeof(binary));
+    ASSERT_EQ(mkfifo(folder.getChildFile("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    write("linked/target.txt", R"({"name": "Through a link"})");
+    ASSERT_TRUE(folder.getChildFile("linked/target.txt").createSymbolicLink(folder.getChildFile("link.json"), true));
+
+    ZQ48Processor p; // must neither crash nor hang on any of them
+    EXPECT_EQ(userNames(p), juce::StringArray({"A", "Bee", "Bee", "d", "Through a link"}));
+    EXPECT_EQ(userFiles(p), juce::StringArray({"A.json", "b.json", "c.json", "d.json", "link.json"}));
+    EXPECT_EQ(p.getNumPrograms(), 37);
+    for (size_t i = 32; i < p.presets.size(); ++i) {
+        EXPECT_EQ(p.presets[i].category, "User");
+        EXPECT_FALSE(p.presets[i].factory);
+        EXPECT_TRUE(juce::File(p.presets[i].file).isAChildOf(folder));
+        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), p.presets[i].name);
+    }
+
+    // The array loads as the default patch, named "Init".
+    p.setParameterValue("vcf1_cutoff", 0.9f);
+    p.loadProgram(35);
+    EXPECT_EQ(p.presetName.get(), "Init");
+    EXPECT_EQ(p.getCurrentProgram(), 35);
+    EXPECT_EQ(plain(p, "vcf1_cutoff"), controlDefs[105].defaultValue);
+    EXPECT_EQ(plain(p, "monitor"), controlDefs[findControlIndex(std::string_view("monitor"))].defaultValue);
+}
+
+TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
+{
+    ZQ48Processor p;
+    EXPECT_EQ(p.presets.size(), 32u);
+    p.loadProgram(3);
+    write("new.json", R"({"name": "New"})");
+    p.rescanUserPresets();
+    ASSERT_EQ(p.presets.size(), 33u);
+    EXPECT_EQ(p.presets[32].name, "New");
+    EXPECT_EQ(p.getCurrentProgram(), 3);
+    folder.deleteRecursively();
+    p.rescanUserPresets();
+    EXPECT_EQ(p.presets.size(), 32u);
+}
+
+TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
+{
+    ZQ48Processor p;
+    p.setParameterValue("vcf1_cutoff", 0.4f);
+    p.setParameterValue("voices", 3.0f);
+    p.setParameterValue("quality", 2.0f);
+    p.setCables({{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "green"}});
+    int notified = 0;
+    p.patchChanged = [&] { ++notified; };
+
+    ASSERT_TRUE(p.saveUserPreset("My: Lead"));
+    const auto file = folder.getChildFile("My Lead.json"); // the framework's legal file name
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(p.presetName.get(), "My: Lead");
+    ASSERT_EQ(p.presets.size(), 33u);
+    EXPECT_EQ(p.getCurrentProgram(), 32);
+    EXPECT_EQ(p.presets[32].name, "My: Lead");
+    EXPECT_EQ(p.presets[32].category, "User");
+    EXPECT_EQ(notified, 1);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    const juce::String text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
+    EXPECT_NE(static_cast<unsigned char>(bytes[0]), 0xef) << "no byte-order mark";
+    EXPECT_TRUE(text.contains("\r\n"));
+    EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n')) << "every line break is CR LF";
+    EXPECT_FALSE(text.replace("\r\n", "").containsChar('\r'));
+    const juce::var doc = juce::JSON::parse(text);
+    EXPECT_FALSE(doc.hasProperty("run"));
+    EXPECT_EQ(doc["category"].toString(), "User");
+    EXPECT_EQ(doc["panel"].getDynamicObject()->getProperties().size(), numControls);
+    EXPECT_NEAR(static_cast<double>(doc["panel"]["vcf1_cutoff"]), 0.4, 1e-6);
+    EXPECT_EQ(doc["settings"].getDynamicObject()->getProperties().size(), 1);
+    EXPECT_EQ(static_cast<double>(doc["settings"]["voices"]), 3.0);
+    EXPECT_EQ(doc["cables"][0]["color"].toString(), "green");
+
+    // The same name again replaces the file: still one entry.
+    p.setParameterValue("vcf1_cutoff", 0.6f);
+    ASSERT_TRUE(p.saveUserPreset("My: Lead"));
+    EXPECT_EQ(p.presets.size(), 33u);
+    EXPECT_NEAR(static_cast<double>(Patch::fromVar(p.presets[32].data).panel[105]), 0.6, 1e-6);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
+
+    // Loading it back gives the sound without starting the sequencer.
+    p.setParameterValue("vcf1_cutoff", 0.0f);
+    p.loadProgram(32);
+    EXPECT_NEAR(plain(p, "vcf1_cutoff"), 0.6f, 1e-6f);
+    EXPECT_EQ(plain(p, "voices"), 3.0f);
+    EXPECT_EQ(plain(p, "quality"), 2.0f);
+}
+
+TEST_F(UserPresets, NamesBecomeSafeFileNames)
+{
+    struct Case {
+        const char* name;
+        const char* file; // without ".json"
+    };
+    const Case cases[] = {
+        {"Plain", "Plain"},
+        {"a/b\\c", "abc"},
+        {"../../escape", "escape"},
+        {".hidden", "hidden"},
+        {"  spaced  ", "spaced"},
+        {"tab\there\nnewline\x01", "tabherenewline"},
+        {"trailing dots...", "trailing dots"},
+        {"CON", "_CON"},
+        {"lpt1.x", "_lpt1.x"},
+        {"COM10", "COM10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(presetFileStem(c.name), c.file) << c.name;
+
+    // Short enough for the file system's 255 bytes, with room for the name of
+    // the temporary file of a save, whatever the script.
+    for (const auto& longName : {juce::String::repeatedString("a", 400), juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x8e\xb9"), 200),
+                                 juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 200)}) {
+        const auto stem = presetFileStem(longName);
+        EXPECT_FALSE(stem.isEmpty());
+        EXPECT_LE(stem.getNumBytesAsUTF8(), 223u);
+        ZQ48Processor p;
+        ASSERT_TRUE(p.saveUserPreset(longName));
+        EXPECT_TRUE(folder.getChildFile(stem + ".json").existsAsFile());
+        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name, longName);
+    }
+
+    ZQ48Processor p;
+    ASSERT_TRUE(p.saveUserPreset("../../escape"));
+    EXPECT_TRUE(folder.getChildFile("escape.json").existsAsFile());
+    EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name, "../../escape");
+}
+
+TEST_F(UserPresets, AFailedSaveChangesNothing)
+{
+    write("kept.json", R"({"name": "Kept"})");
+    ZQ48Processor p;
+    p.loadProgram(32);
+    p.presetName.set("Current");
+    int notified = 0;
+    p.patchChanged = [&] { ++notified; };
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(p.presets.size(), 33u) << what;
+        EXPECT_EQ(p.presetName.get(), "Current") << what;
+        EXPECT_EQ(p.getCurrentProgram(), 32) << what;
+        EXPECT_EQ(notified, 0) << what;
+    };
+
+    // Names that leave nothing to name a file with.
+    for (const char* name : {"", "   ", "...", "///", ":?*", "\x01\x02", ". . ."}) {
+        EXPECT_FALSE(p.saveUserPreset(name)) << name;
+        unchanged(name);
+    }
+
+    // A folder that cannot be made: a file stands where it should be.
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.replaceWithText("not a folder"));
+    EXPECT_FALSE(p.saveUserPreset("Blocked"));
+    unchanged("folder blocked");
+    folder.deleteFile();
+    ASSERT_TRUE(folder.createDirectory());
+    write("kept.json", R"({"name": "Kept"})");
+
+    // A target that cannot be replaced (a folder of that name, not empty) stays as it was.
+    ASSERT_TRUE(folder.getChildFile("Taken.json").createDirectory());
+    ASSERT_TRUE(folder.getChildFile("Taken.json").getChildFile("inside").replaceWithText("x"));
+    EXPECT_FALSE(p.saveUserPreset("Taken"));
+    unchanged("target is a folder");
+    EXPECT_TRUE(folder.getChildFile("Taken.json").isDirectory());
+
+    // A folder without write permission (not for root, whom permissions do not stop).
+    if (geteuid() != 0) {
+        ASSERT_TRUE(folder.setReadOnly(true));
+        EXPECT_FALSE(p.saveUserPreset("Read only"));
+        unchanged("read-only folder");
+        folder.setReadOnly(false);
+    }
+    EXPECT_TRUE(folder.getChildFile("kept.json").existsAsFile());
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no temporary file left";
+}
+
+TEST_F(UserPresets, WriteReplacesOnlyWhenComplete)
+{
+    const auto target = write("earlier.json", "earlier");
+    EXPECT_TRUE(writePresetText(target, "line 1\nline 2\r\nline 3\r"));
+    EXPECT_EQ(target.loadFileAsString(), "line 1\r\nline 2\r\nline 3\r");
+    // A target in a folder that does not exist: nothing written, false.
+    EXPECT_FALSE(writePresetText(folder.getChildFile("missing/x.json"), "text"));
+    EXPECT_FALSE(folder.getChildFile("missing").exists());
+}
