@@ -74,8 +74,8 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
         cc.store(-1);
     for (const auto& piece : juce::StringArray::fromTokens(tree.getProperty("midiMap", {}).toString(), ",", {})) {
         const int c = leadingInteger(piece.upToFirstOccurrenceOf("=", false, false));
-        const int index = piece.containsChar('=') ? paramIds.indexOf(piece.fromFirstOccurrenceOf("=", false, false))
-                                                  : -1;
+        const int index =
+            piece.containsChar('=') ? paramIds.indexOf(piece.fromFirstOccurrenceOf("=", false, false)) : -1;
         if (index >= 0 && c >= 0 && c <= 127)
             ccMap[static_cast<size_t>(c)].store(index); // a later piece for the same controller wins
     }

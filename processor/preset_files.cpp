@@ -35,8 +35,7 @@ bool isWindowsDeviceName(const juce::String& stem)
     const auto base = stem.upToFirstOccurrenceOf(".", false, false).trim().toUpperCase();
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
         return true;
-    return base.length() == 4 && (base.startsWith("COM") || base.startsWith("LPT")) && base[3] >= '1' &&
-           base[3] <= '9';
+    return base.length() == 4 && (base.startsWith("COM") || base.startsWith("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
 juce::String trimDotsAndBlanks(const juce::String& s)

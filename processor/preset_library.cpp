@@ -58,7 +58,7 @@ void ZQ48Processor::rescanUserPresets()
             continue;
         PresetEntry entry;
         entry.name = document.isArray() ? file.getFileNameWithoutExtension()
-                                         : document.getProperty("name", file.getFileNameWithoutExtension()).toString();
+                                        : document.getProperty("name", file.getFileNameWithoutExtension()).toString();
         entry.category = "User";
         entry.data = document;
         entry.factory = false;

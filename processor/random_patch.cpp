@@ -18,7 +18,7 @@ void ZQ48Processor::randomisePatch()
 void rollVoice(Patch& patch, juce::Random& random)
 {
     auto set = [&patch](const juce::String& id, float value) { Patch::setPanelValue(patch, id.toRawUTF8(), value); };
-    auto fraction = [&random] { return random.nextFloat(); };     // 0 up to but not including 1
+    auto fraction = [&random] { return random.nextFloat(); };    // 0 up to but not including 1
     auto below = [&random](int n) { return random.nextInt(n); }; // 0 .. n - 1
 
     constexpr float semitone = 1.0f / 24.0f; // one semitone of the pitch knob, 0.041666668

@@ -11,7 +11,7 @@ bool jsonNestingWithin(const juce::String& text, int maxDepth)
         if (quote != 0) {
             if (c == '\\') {
                 if (p.isEmpty())
-                    return true; // the reader stops at the end of the text
+                    return true;   // the reader stops at the end of the text
                 p.getAndAdvance(); // an escaped character never ends the string
             } else if (c == quote) {
                 quote = 0;

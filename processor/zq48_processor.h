@@ -59,11 +59,11 @@ class ZQ48Processor : public juce::AudioProcessor {
 
     // The preset list (factory entries, then user entries) and programs.
     // Message thread.
-    void loadFactoryPresets();                // appends the factory entries; once, by the constructor
-    static juce::File getUserPresetFolder();  // "Quellmark/ZQ48/Presets" under the user's application data
-    void rescanUserPresets();                 // rebuilds the user entries from the folder
-    void loadProgram(int index);              // an index outside the list does nothing
-    void applyPatch(const Patch& patch);      // parameters, settings of a sound, name, cords, sequencer
+    void loadFactoryPresets();                     // appends the factory entries; once, by the constructor
+    static juce::File getUserPresetFolder();       // "Quellmark/ZQ48/Presets" under the user's application data
+    void rescanUserPresets();                      // rebuilds the user entries from the folder
+    void loadProgram(int index);                   // an index outside the list does nothing
+    void applyPatch(const Patch& patch);           // parameters, settings of a sound, name, cords, sequencer
     bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written
 
     // RANDOM: rolls the controls of the basic voice and applies the result as

@@ -133,7 +133,8 @@ TEST(HostState, RoundTripIntoAFreshInstance)
     EXPECT_EQ(cords[1].colour, "blue");
     EXPECT_EQ(cords[2].src, jackIndex("vco2_saw"));
     EXPECT_EQ(cords[2].colour, "some colour");
-    EXPECT_EQ(b.publishedSource[static_cast<size_t>(jackIndex("vcf1_in"))].load(), jackIndex("vco2_saw")) << "the last cord routes";
+    EXPECT_EQ(b.publishedSource[static_cast<size_t>(jackIndex("vcf1_in"))].load(), jackIndex("vco2_saw"))
+        << "the last cord routes";
     for (size_t c = 0; c < 128; ++c)
         EXPECT_EQ(b.ccMap[c].load(), a.ccMap[c].load()) << c;
     EXPECT_EQ(everything(b), everything(a));
@@ -261,7 +262,8 @@ TEST(HostState, PartsFallBackOneByOne)
 
     // Unparsable or hostile cord texts give no cords; a cord naming no jack is
     // dropped and the others stay.
-    for (const char* cables : {"not json", "{}", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"}) {
+    for (const char* cables :
+         {"not json", "{}", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"}) {
         p.setCables({{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "red"}});
         juce::XmlElement root("ZQ48");
         root.setAttribute("cables", cables);
@@ -269,7 +271,8 @@ TEST(HostState, PartsFallBackOneByOne)
         EXPECT_TRUE(p.getCables().empty()) << cables;
     }
     juce::XmlElement root("ZQ48");
-    root.setAttribute("cables", R"([{"src": "nowhere", "dst": "vcf1_in"}, {"src": "vco3_saw", "dst": "vcf2_in", "color": "green"}])");
+    root.setAttribute(
+        "cables", R"([{"src": "nowhere", "dst": "vcf1_in"}, {"src": "vco3_saw", "dst": "vcf2_in", "color": "green"}])");
     restore(p, framed(root.toString(juce::XmlElement::TextFormat().singleLine())));
     ASSERT_EQ(p.getCables().size(), 1u);
     EXPECT_EQ(p.getCables()[0].src, jackIndex("vco3_saw"));
@@ -285,12 +288,12 @@ TEST(HostState, MidiMapPieces)
     const Case cases[] = {
         {"1=vcf1_cutoff,74=drift", {{1, "vcf1_cutoff"}, {74, "drift"}}},
         {"200=drift,5=no_such,6,7=vcf1_res", {{7, "vcf1_res"}}},
-        {"x=monitor", {{0, "monitor"}}},                // no digits: controller 0
-        {" +12abc=monitor", {{12, "monitor"}}},          // blanks and a sign, digits up to the first other character
+        {"x=monitor", {{0, "monitor"}}},        // no digits: controller 0
+        {" +12abc=monitor", {{12, "monitor"}}}, // blanks and a sign, digits up to the first other character
         {"-1=monitor,128=monitor", {}},
         {"74=drift,74=vcf1_cutoff", {{74, "vcf1_cutoff"}}}, // the later piece wins
-        {"4294967297=monitor", {}},                    // far beyond a controller, not wrapped round into one
-        {"3=vcf1_cutoff=x", {}},                       // the id is everything after the first "="
+        {"4294967297=monitor", {}},                         // far beyond a controller, not wrapped round into one
+        {"3=vcf1_cutoff=x", {}},                            // the id is everything after the first "="
         {",,,", {}},
         {"", {}},
     };

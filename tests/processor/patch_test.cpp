@@ -78,8 +78,8 @@ TEST(Patch, NameCategoryAndRunThroughTheFrameworkConversions)
 
 TEST(Patch, PanelTakesKnownIdsOnlyAndDoesNotLimit)
 {
-    const Patch patch = Patch::fromVar(
-        json(R"({"panel": {"vcf1_cutoff": 0.25, "no_such_control": 0.9, "vco1_range": 7, "vco1_pw": -3,
+    const Patch patch =
+        Patch::fromVar(json(R"({"panel": {"vcf1_cutoff": 0.25, "no_such_control": 0.9, "vco1_range": 7, "vco1_pw": -3,
                            "monitor": "0.5", "vcf1_res": 1e300}})"));
     EXPECT_EQ(patch.panel[105], 0.25f);
     EXPECT_EQ(patch.panel[static_cast<size_t>(findControlIndex(std::string_view("vco1_range")))], 7.0f);
@@ -149,7 +149,8 @@ TEST(Patch, WrittenAndReadBackIsTheSamePatchWithoutRun)
     patch.panel[105] = 0.123456789f;
     patch.panel[0] = 0.1f;
     patch.settings.set("voices", 3.0);
-    patch.cables = {{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "yellow"}, {jackIndex("mult1_1"), jackIndex("mult2_1"), "black"}};
+    patch.cables = {{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "yellow"},
+                    {jackIndex("mult1_1"), jackIndex("mult2_1"), "black"}};
     patch.run = true;
 
     const juce::var doc = Patch::toVar(patch);

@@ -336,7 +336,8 @@ TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE(file.loadFileAsData(bytes));
-    const juce::String text = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
+    const juce::String text =
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize()));
     EXPECT_NE(static_cast<unsigned char>(bytes[0]), 0xef) << "no byte-order mark";
     EXPECT_TRUE(text.contains("\r\n"));
     EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n')) << "every line break is CR LF";
@@ -389,7 +390,8 @@ TEST_F(UserPresets, NamesBecomeSafeFileNames)
 
     // Short enough for the file system's 255 bytes, with room for the name of
     // the temporary file of a save, whatever the script.
-    for (const auto& longName : {juce::String::repeatedString("a", 400), juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x8e\xb9"), 200),
+    for (const auto& longName : {juce::String::repeatedString("a", 400),
+                                 juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x8e\xb9"), 200),
                                  juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 200)}) {
         const auto stem = presetFileStem(longName);
         EXPECT_FALSE(stem.isEmpty());

@@ -16,12 +16,11 @@ using namespace testing_support;
 namespace {
 
 const std::set<juce::String> rolled = {
-    "vco1_wave",   "vco1_range",  "vco1_pitch",  "vco1_pw",     "vco1_mod1",   "vco2_wave",   "vco2_range",
-    "vco2_pitch",  "vco2_pw",     "vco2_mod1",   "vco3_wave",   "vco3_range",  "vco3_pitch",  "vco3_pw",
-    "vco3_mod1",   "vcf1_cutoff", "vcf1_res",    "vcf1_mod2",   "vcf1_lvl1",   "vcf1_lvl2",   "vcf1_lvl3",
-    "vcf2_cutoff", "vcf2_res",    "vcf2_mod2",   "vcf2_lvl1",   "vcf2_lvl2",   "vcf2_lvl3",   "adsr1_a",
-    "adsr1_d",     "adsr1_s",     "adsr1_r",     "adsr2_a",     "adsr2_d",     "adsr2_s",     "adsr2_r",
-    "lfo1_freq",   "lfo2_freq",   "lfo1_wave",   "lfo2_wave",
+    "vco1_wave", "vco1_range", "vco1_pitch", "vco1_pw",    "vco1_mod1",  "vco2_wave",   "vco2_range", "vco2_pitch",
+    "vco2_pw",   "vco2_mod1",  "vco3_wave",  "vco3_range", "vco3_pitch", "vco3_pw",     "vco3_mod1",  "vcf1_cutoff",
+    "vcf1_res",  "vcf1_mod2",  "vcf1_lvl1",  "vcf1_lvl2",  "vcf1_lvl3",  "vcf2_cutoff", "vcf2_res",   "vcf2_mod2",
+    "vcf2_lvl1", "vcf2_lvl2",  "vcf2_lvl3",  "adsr1_a",    "adsr1_d",    "adsr1_s",     "adsr1_r",    "adsr2_a",
+    "adsr2_d",   "adsr2_s",    "adsr2_r",    "lfo1_freq",  "lfo2_freq",  "lfo1_wave",   "lfo2_wave",
 };
 
 float value(const Patch& patch, const char* id)
@@ -105,7 +104,8 @@ TEST(RandomPatch, AppliedAsRandomKeepingCordsSettingsAndTheRest)
     p->setParameterValue("voices", 1.0f);
     p->setParameterValue("monitor", 0.33f);
     p->setParameterValue("vca1_gain", 0.77f);
-    p->setCables({{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "white"}, {jackIndex("mult1_1"), jackIndex("mult2_1"), "red"}});
+    p->setCables(
+        {{jackIndex("vco1_saw"), jackIndex("vcf1_in"), "white"}, {jackIndex("mult1_1"), jackIndex("mult2_1"), "red"}});
     int notified = 0;
     p->patchChanged = [&] { ++notified; };
 

@@ -29,20 +29,20 @@ TEST(SafeJson, DepthFollowsTheReader)
         {"[[]]", 2, true},
         {R"({"a": [{"b": 1}]})", 3, true},
         {R"({"a": [{"b": 1}]})", 2, false},
-        {R"(["[[[[[[", "{{{{"])", 1, true},          // brackets in strings do not nest
-        {R"(['[[[[', "'[[[["])", 1, true},            // single quotes make strings too
-        {R"(["\"[[[[[", 1])", 1, true},               // an escaped quote does not end the string
-        {R"(["\\", [[[[]]]]])", 2, false},            // an escaped backslash does: the rest nests
+        {R"(["[[[[[[", "{{{{"])", 1, true}, // brackets in strings do not nest
+        {R"(['[[[[', "'[[[["])", 1, true},  // single quotes make strings too
+        {R"(["\"[[[[[", 1])", 1, true},     // an escaped quote does not end the string
+        {R"(["\\", [[[[]]]]])", 2, false},  // an escaped backslash does: the rest nests
         {R"([-1, - 2, 1e-3])", 1, true},
-        {R"([-"[[[[[[", 1])", 9, false},              // the reader would take the quote as a digit
+        {R"([-"[[[[[[", 1])", 9, false}, // the reader would take the quote as a digit
         {"[-[[[[]]]]]", 9, false},
-        {"[1, -", 9, false},                           // a minus at the end
-        {"[\"abc", 1, true},                           // an open string runs to the end
-        {"[\"abc\\", 1, true},                         // a backslash at the very end
+        {"[1, -", 9, false},   // a minus at the end
+        {"[\"abc", 1, true},   // an open string runs to the end
+        {"[\"abc\\", 1, true}, // a backslash at the very end
         {repeated("[", 200000), 64, false},
         {repeated("[", 64) + repeated("]", 64), 64, true},
         {repeated("[", 65) + repeated("]", 65), 64, false},
-        {repeated("[]", 100000), 1, true},            // many brackets side by side are fine
+        {repeated("[]", 100000), 1, true}, // many brackets side by side are fine
     };
     for (const auto& c : cases)
         EXPECT_EQ(jsonNestingWithin(c.text, c.maxDepth), c.within) << c.text.substring(0, 40);
@@ -79,7 +79,8 @@ TEST(SafeJson, OrdinaryTextsParseAsTheFrameworkParsesThem)
 TEST(SafeJson, TextBytesDecodeAsFilesDo)
 {
     const char utf8[] = "\xef\xbb\xbf{\"name\": \"\xc3\xa9t\xc3\xa9\"}";
-    EXPECT_EQ(decodeTextBytes(juce::MemoryBlock(utf8, sizeof(utf8) - 1)), juce::String::fromUTF8("{\"name\": \"\xc3\xa9t\xc3\xa9\"}"));
+    EXPECT_EQ(decodeTextBytes(juce::MemoryBlock(utf8, sizeof(utf8) - 1)),
+              juce::String::fromUTF8("{\"name\": \"\xc3\xa9t\xc3\xa9\"}"));
     const char utf16[] = {'\xff', '\xfe', '[', 0, ']', 0};
     EXPECT_EQ(decodeTextBytes(juce::MemoryBlock(utf16, sizeof(utf16))), "[]");
     // A lead byte at the very end, and bytes that are not UTF-8 at all.
@@ -108,10 +109,12 @@ TEST(SafeJson, CharactersBeyondTheBasicPlaneSurviveAWriteAndARead)
     const Case cases[] = {
         {R"(["\\ud83c\\udfb9"])", "\\ud83c\\udfb9"},
         {R"(['\ud83c\udfb9'])", "\xf0\x9f\x8e\xb9"},
-        {R"(["a\uD83C\uDFB9b"])", "a\xf0\x9f\x8e\xb9" "b"},
+        {R"(["a\uD83C\uDFB9b"])", "a\xf0\x9f\x8e\xb9"
+                                  "b"},
         {R"(["\udfb9\ud83c"])", "\xed\xbe\xb9\xed\xa0\xbc"}, // left to the reader as they are
         {R"(["\ud83c"])", "\xed\xa0\xbc"},
-        {R"(["\ud83c\u0041"])", "\xed\xa0\xbc" "A"},
+        {R"(["\ud83c\u0041"])", "\xed\xa0\xbc"
+                                "A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseJsonSafely(c.text)[0].toString(), juce::String::fromUTF8(c.expected)) << c.text;
