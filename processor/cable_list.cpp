@@ -34,7 +34,7 @@ void ZQ48Processor::setCables(std::vector<Cable> cords)
     notifyUi(cablesChanged);
 }
 
-std::vector<Cable> ZQ48Processor::getCables()
+std::vector<Cable> ZQ48Processor::getCables() const
 {
     const juce::SpinLock::ScopedLockType hold(cableLock);
     return cables;

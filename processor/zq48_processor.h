@@ -88,7 +88,7 @@ class ZQ48Processor : public juce::AudioProcessor {
     void setCables(std::vector<Cable> cords);
 
     // A copy of the cord list, taken under cableLock.
-    std::vector<Cable> getCables();
+    std::vector<Cable> getCables() const;
 
     juce::AudioProcessorValueTreeState apvts;
     std::function<void()> cablesChanged; // editor callback after every change of the cord list
@@ -101,7 +101,7 @@ class ZQ48Processor : public juce::AudioProcessor {
     std::array<float, numControls> panelSmoothed{};            // smoothed values handed to the engine
     std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
     std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
-    juce::SpinLock cableLock;
+    mutable juce::SpinLock cableLock;
     bool bypassReleased = false; // a bypassed block released the notes and no normal block ran since
     std::array<std::atomic<int16_t>, numJacks> publishedSource{}; // routing table for the audio thread
     std::atomic<int> routingVersion{0};                           // counts changes of the routing table

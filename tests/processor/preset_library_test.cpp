@@ -63,7 +63,7 @@ class UserPresets : public ::testing::Test {
 
     void SetUp() override
     {
-        // The folder lies under this program's own home (juce_environment.cpp).
+        // The folder lies under this program's own home (tests/support/juce_test_environment.cpp).
         ASSERT_TRUE(folder.isAChildOf(juce::File::getSpecialLocation(juce::File::tempDirectory)))
             << folder.getFullPathName();
         folder.deleteRecursively();

@@ -1,7 +1,8 @@
-// One JUCE message manager for the host test program, as in a host, and a
-// home folder of its own: the plug-in looks for user presets under the home
-// folder when an instance is made, so every test starts with an empty user
-// preset folder and can put files there before loading the plug-in.
+// One JUCE message manager for the whole test program, as in a host: the
+// parameter state and the editor's notifications expect one. The program also
+// gets a home folder of its own, named after it, so that every processor or
+// plug-in instance it makes finds an empty user preset folder whatever the
+// user running the tests has saved, and tests can put files there first.
 
 #include <cstdlib>
 
@@ -14,8 +15,9 @@ class JuceEnvironment : public ::testing::Environment {
   public:
     void SetUp() override
     {
+        const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName();
         home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("zq48_host_test_home", "", false);
+                   .getNonexistentChildFile(program + "_home", "", false);
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
