@@ -53,9 +53,8 @@ int hex4(juce::CharPointer_UTF8 p)
 
 juce::String joinSurrogateEscapes(const juce::String& text)
 {
-    if (!text.containsIgnoreCase("\\ud8") && !text.containsIgnoreCase("\\ud9") && !text.containsIgnoreCase("\\uda") &&
-        !text.containsIgnoreCase("\\udb"))
-        return text;
+    if (!text.containsChar('\\'))
+        return text; // no escape at all, the common case
     juce::MemoryOutputStream out;
     juce::juce_wchar quote = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();) {

@@ -4,50 +4,22 @@
 #include <cmath>
 
 #include "jack_table.h"
+#include "patch.h"
+#include "safe_json.h"
+#include "setting_table.h"
 
 namespace {
 
-// The settings a scenario may carry, with their ranges and step counts.
-struct SettingRange {
-    const char* id;
-    int steps; // 0: continuous
-    float min, max;
-};
-constexpr SettingRange settingRanges[] = {
-    {"voices", 5, 0, 4},  {"droop", 2, 0, 1},     {"vcf1_model", 2, 0, 1}, {"vcf1_mode", 3, 0, 2},
-    {"drift", 0, 0, 1},   {"seq_clock", 2, 0, 1}, {"seq_follow", 2, 0, 1}, {"midi_bend", 2, 0, 1},
-    {"quality", 3, 0, 2}, {"output", 0, -24, 6},
-};
+// A scenario may be larger than a preset (long event lists); the JSON reader
+// still sees no text that could exhaust its stack (safe_json.h).
+constexpr size_t maxTextBytes = 4 * 1024 * 1024;
 
-// JUCE's JSON reader recurses once per bracket: refuse absurd nesting and
-// size before handing it the text, so that no file can exhaust the stack.
-constexpr int maxNesting = 64;
-constexpr int maxTextBytes = 4 * 1024 * 1024;
-
-bool nestingWithinLimit(const juce::String& text)
+const SettingDef* findSetting(const juce::String& id)
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p) {
-        const juce::juce_wchar c = *p;
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxNesting)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    for (const auto& def : settingDefs())
+        if (id == def.id)
+            return &def;
+    return nullptr;
 }
 
 bool isNumber(const juce::var& v)
@@ -87,17 +59,18 @@ class Reader {
             if (!known.contains(p.name.toString()))
                 warnings.add("ignored key " + quoted(p.name.toString()));
 
+        // The preset part is checked strictly here, so that a typo is an
+        // error rather than a control quietly left at its default, and then
+        // read by the instrument's own preset reader.
         if (doc.hasProperty("panel") && !panel(doc["panel"]))
             return false;
         if (doc.hasProperty("settings") && !settings(doc["settings"]))
             return false;
         if (doc.hasProperty("cables") && !cables(doc["cables"]))
             return false;
-        if (doc.hasProperty("run")) {
-            if (!doc["run"].isBool())
-                return fail("\"run\" must be true or false");
-            sc.run = static_cast<bool>(doc["run"]);
-        }
+        if (doc.hasProperty("run") && !doc["run"].isBool())
+            return fail("\"run\" must be true or false");
+        takePreset(Patch::fromVar(doc));
         if (doc.hasProperty("render") && !render(doc["render"]))
             return false;
         return true;
@@ -107,7 +80,6 @@ class Reader {
     Scenario& sc;
     juce::String& error;
     juce::StringArray& warnings;
-    bool factorGiven = false;
     int qualityFactor = 0;
 
     bool fail(const juce::String& message)
@@ -137,34 +109,25 @@ class Reader {
     bool panel(const juce::var& v)
     {
         std::vector<std::pair<int, float>> values;
-        if (!controlValues(v, "\"panel\"", values))
-            return false;
-        for (const auto& [index, value] : values)
-            sc.panel[static_cast<size_t>(index)] = value;
-        return true;
+        return controlValues(v, "\"panel\"", values);
     }
 
-    bool settings(const juce::var& v)
+    // The values of a checked preset part, as the instrument applies them:
+    // controls and settings limited to their ranges, choices rounded halves
+    // upward, the cords in order.
+    void takePreset(const Patch& patch)
     {
-        auto* object = v.getDynamicObject();
-        if (object == nullptr || v.isArray())
-            return fail("\"settings\" must be an object of setting ids to values");
-        for (const auto& p : object->getProperties()) {
-            const juce::String id = p.name.toString();
-            const SettingRange* def = nullptr;
-            for (const auto& s : settingRanges)
-                if (id == s.id)
-                    def = &s;
-            if (def == nullptr)
-                return fail("unknown setting id " + quoted(id) + " in \"settings\"");
-            if (!isNumber(p.value) || !std::isfinite(static_cast<double>(p.value)))
-                return fail("the value of setting " + quoted(id) + " must be a number");
-            double value =
-                std::clamp(static_cast<double>(p.value), static_cast<double>(def->min), static_cast<double>(def->max));
+        for (int i = 0; i < numControls; ++i)
+            sc.panel[static_cast<size_t>(i)] = limitPanelValue(i, patch.panel[static_cast<size_t>(i)]);
+        SettingValues& s = sc.settings;
+        for (const auto& setting : patch.settings) {
+            const juce::String id = setting.name.toString();
+            const SettingDef* def = findSetting(id);
+            double value = std::clamp(static_cast<double>(setting.value), static_cast<double>(def->min),
+                                      static_cast<double>(def->max));
             if (def->steps > 0)
                 value = std::floor(value + 0.5); // a choice, halves upward
             const auto f = static_cast<float>(value);
-            SettingValues& s = sc.settings;
             if (id == "voices")
                 s.voices = f;
             else if (id == "droop")
@@ -185,8 +148,25 @@ class Reader {
                 qualityFactor = 1 << static_cast<int>(f);
             // midi_bend: a scenario has no MIDI bend, nothing to switch.
         }
-        if (qualityFactor > 0 && !factorGiven)
+        if (qualityFactor > 0) // a "factor" under "render", read later, has the last word
             sc.factor = qualityFactor;
+        for (const auto& cord : patch.cables)
+            sc.cables.push_back({cord.src, cord.dst});
+        sc.run = patch.run;
+    }
+
+    bool settings(const juce::var& v)
+    {
+        auto* object = v.getDynamicObject();
+        if (object == nullptr || v.isArray())
+            return fail("\"settings\" must be an object of setting ids to values");
+        for (const auto& p : object->getProperties()) {
+            const juce::String id = p.name.toString();
+            if (findSetting(id) == nullptr)
+                return fail("unknown setting id " + quoted(id) + " in \"settings\"");
+            if (!isNumber(p.value) || !std::isfinite(static_cast<double>(p.value)))
+                return fail("the value of setting " + quoted(id) + " must be a number");
+        }
         return true;
     }
 
@@ -194,6 +174,7 @@ class Reader {
     {
         if (!v.isArray())
             return fail("\"cables\" must be an array of cords");
+        std::vector<int> ends; // destinations of the cords so far
         int k = 0;
         for (const auto& cord : *v.getArray()) {
             const juce::String where = "cord " + juce::String(k++) + " of \"cables\"";
@@ -215,10 +196,9 @@ class Reader {
                 return fail(where + ": " + quoted(dstId) + " is an output and cannot be a cord's destination");
             if (src == dst)
                 return fail(where + " joins " + quoted(srcId) + " to itself");
-            for (const auto& earlier : sc.cables)
-                if (earlier.dst == dst)
-                    warnings.add("two cords end in " + quoted(dstId) + "; the later one routes");
-            sc.cables.push_back({src, dst});
+            if (std::find(ends.begin(), ends.end(), dst) != ends.end())
+                warnings.add("two cords end in " + quoted(dstId) + "; the later one routes");
+            ends.push_back(dst);
         }
         return true;
     }
@@ -240,7 +220,6 @@ class Reader {
             if (!wholeNumber(v["factor"], 1, 4, f) || f == 3)
                 return fail("\"factor\" must be 1, 2 or 4");
             sc.factor = f;
-            factorGiven = true;
         }
         if (v.hasProperty("seconds")) {
             const juce::var s = v["seconds"];
@@ -361,13 +340,15 @@ float limitPanelValue(int control, double value)
 
 bool parseScenario(const juce::String& text, Scenario& out, juce::String& error, juce::StringArray& warnings)
 {
-    if (text.getNumBytesAsUTF8() > static_cast<size_t>(maxTextBytes))
+    if (text.getNumBytesAsUTF8() > maxTextBytes)
         return (error = "the scenario is larger than 4 MB"), false;
-    if (!nestingWithinLimit(text))
-        return (error = "the scenario nests brackets deeper than " + juce::String(maxNesting)), false;
+    if (!jsonNestingWithin(text, maxJsonNesting))
+        return (error = "the scenario nests brackets deeper than " + juce::String(maxJsonNesting) +
+                        " or has a minus sign without a number"),
+               false;
 
     juce::var doc;
-    const juce::Result parsed = juce::JSON::parse(text, doc);
+    const juce::Result parsed = parseJsonSafely(text, doc, maxTextBytes);
     if (parsed.failed())
         return (error = "invalid JSON: " + parsed.getErrorMessage()), false;
 
