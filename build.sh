@@ -2,8 +2,10 @@
 # Sets up a Debian 12 machine for ZQ48, builds it and runs it or its tests.
 #   ./build.sh run    install what is missing, build, start the standalone program
 #   ./build.sh test   install what is missing, build, run every test: the thread
-#                     stress test under ThreadSanitizer (build-tsan/), then CTest
+#                     stress test under ThreadSanitizer (build-tsan/), then CTest,
+#                     then the fuzz targets for a bounded time (build-fuzz/)
 #   ./build.sh tsan   the ThreadSanitizer part alone (tools/tsan-stress.sh)
+#   ./build.sh fuzz   the fuzzing part alone (tools/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +14,7 @@ packages=(
     juce-modules-source juce-tools libxcursor-dev libjack-jackd2-dev
     libgtest-dev libbenchmark-dev
     fontconfig-config fonts-dejavu-core xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -43,13 +46,18 @@ case "${1:-}" in
         tools/tsan-stress.sh
         build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
+        tools/fuzz.sh
         ;;
     tsan)
         install_missing
         exec tools/tsan-stress.sh
         ;;
+    fuzz)
+        install_missing
+        exec tools/fuzz.sh "${@:2}"
+        ;;
     *)
-        echo "usage: $0 run|test|tsan" >&2
+        echo "usage: $0 run|test|tsan|fuzz" >&2
         exit 2
         ;;
 esac

@@ -111,12 +111,17 @@ class PlainXmlScan {
         return true;
     }
 
+    juce::String nameFrom(juce::CharPointer_UTF8 start) const { return juce::String(start, p); }
+
     // After '<': the name, then attributes, then "/>" (opened false) or '>'
     // (opened true).
     bool startTag(bool& opened)
     {
         if (!name())
             return false;
+        // The framework's tree would keep both of two attributes of one name
+        // (XML forbids them), and then write and remove only one of them.
+        juce::StringArray attributes;
         for (;;) {
             const bool spaced = isXmlSpace(peek());
             skipSpace();
@@ -132,8 +137,13 @@ class PlainXmlScan {
                 opened = true;
                 return true;
             }
+            const auto nameStart = p;
             if (!spaced || !name())
                 return false;
+            const juce::String attribute = nameFrom(nameStart);
+            if (attributes.contains(attribute))
+                return false;
+            attributes.add(attribute);
             skipSpace();
             if (peek() != '=')
                 return false;

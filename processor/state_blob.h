@@ -25,7 +25,7 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 // writes, on which the framework's reader takes no error path: an optional
 // declaration, then one element whose tags, quoted attributes, text and
 // entities (the five of XML and character references) are well formed,
-// nested at most `maxDepth` deep. Comments, CDATA sections, document types
+// with no attribute twice in one tag, nested at most `maxDepth` deep. Comments, CDATA sections, document types
 // and processing instructions after the declaration are refused. Whatever
 // follows the root element is not looked at, as the reader does not read it.
 bool xmlIsPlain(const juce::String& text, int maxDepth);

@@ -122,7 +122,12 @@ TEST(HostState, RoundTripIntoAFreshInstance)
     EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,127=output");
 
     ZQ48Processor b;
+    int patchNotes = 0, cordNotes = 0;
+    b.patchChanged = [&] { ++patchNotes; };
+    b.cablesChanged = [&] { ++cordNotes; };
     restore(b, block);
+    EXPECT_EQ(patchNotes, 1) << "the editor shows the restored name and values";
+    EXPECT_EQ(cordNotes, 1);
     EXPECT_EQ(parameterValues(b), parameterValues(a));
     EXPECT_EQ(b.presetName.get(), "Unusual & <odd> \"name\"");
     const auto cords = b.getCables();
@@ -192,14 +197,19 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
         framed("<ZQ48 presetName=\"&unknown;\"/>"),
         framed("<ZQ48 presetName=\"&#0;\"/>"),
         framed("<ZQ48 presetName=\"&#x110000;\"/>"),
+        framed("<ZQ48 presetName=\"Twice\" cables=\"[]\" presetName=\"Again\"/>"),
         framed("<ZQ48>" + juce::String::repeatedString("<a>", 100000) + "</ZQ48>"),
         framed(juce::String::repeatedString("<a>", 200000)),
         framed(juce::String::fromUTF8("<ZQ48 presetName=\"\xc3\"/>")), // not UTF-8
     };
+    int notes = 0;
+    p.patchChanged = [&] { ++notes; };
+    p.cablesChanged = [&] { ++notes; };
     for (size_t k = 0; k < bad.size(); ++k) {
         restore(p, bad[k]);
         EXPECT_EQ(everything(p), before) << "block " << k;
     }
+    EXPECT_EQ(notes, 0);
 }
 
 TEST(HostState, RandomBytesNeverCrashAndChangeNothing)
@@ -341,7 +351,9 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
         {"<ZQ48>&#x110000;</ZQ48>", false},
         {"<ZQ48>&#1234567890123;</ZQ48>", false},
         {"<ZQ48 a=\"&amp\"/>", false},
-        {"<ZQ48><a></ZQ48>", false}, // the root never closes
+        {"<ZQ48><a></ZQ48>", false},                // the root never closes
+        {"<ZQ48 a=\"1\" b=\"2\" a=\"3\"/>", false}, // an attribute twice
+        {"<ZQ48><PARAM id=\"x\" id=\"y\"/></ZQ48>", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(xmlIsPlain(c.xml, 4), c.plain) << c.xml;
