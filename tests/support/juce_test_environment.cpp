@@ -16,8 +16,10 @@ class JuceEnvironment : public ::testing::Environment {
     void SetUp() override
     {
         const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName();
+        // CTest runs many processes of one program at once: each gets a home
+        // of its own, never one another process picked at the same moment.
         home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile(program + "_home", "", false);
+                   .getChildFile(program + "_home_" + juce::Uuid().toString());
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
