@@ -217,8 +217,7 @@ void ZQ48Engine::filter1Outputs(int v, float input, float out) noexcept
     voices[v].vcf1Out = out;
     jackValue[jack::vcf1_out][v] = out;
     if (v == 0) {
-        status.vcf1Over = lampPeak(status.vcf1Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
-        status.vcf1Level = lampPeak(status.vcf1Level, std::fabs(out) * 0.25f);
+        moduleLamps(status.vcf1Over, status.vcf1Level, input, out);
     }
 }
 
@@ -249,8 +248,7 @@ void ZQ48Engine::filter2Outputs(int v, float input, float out) noexcept
     voices[v].vcf2Out = out;
     jackValue[jack::vcf2_out][v] = out;
     if (v == 0) {
-        status.vcf2Over = lampPeak(status.vcf2Over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
-        status.vcf2Level = lampPeak(status.vcf2Level, std::fabs(out) * 0.25f);
+        moduleLamps(status.vcf2Over, status.vcf2Level, input, out);
     }
 }
 
@@ -296,10 +294,8 @@ void ZQ48Engine::voiceAmplifiers(int v) noexcept
     jackValue[jack::vca1_out][v] = out1;
     jackValue[jack::vca2_out][v] = out2;
     if (v == 0) {
-        status.vca1Over = lampPeak(status.vca1Over, std::fabs(audio1) > 6.5f ? 1.0f : 0.0f);
-        status.vca1Level = lampPeak(status.vca1Level, std::fabs(out1) * 0.25f);
-        status.vca2Over = lampPeak(status.vca2Over, std::fabs(audio2) > 6.5f ? 1.0f : 0.0f);
-        status.vca2Level = lampPeak(status.vca2Level, std::fabs(out2) * 0.25f);
+        moduleLamps(status.vca1Over, status.vca1Level, audio1, out1);
+        moduleLamps(status.vca2Over, status.vca2Level, audio2, out2);
     }
 }
 

@@ -183,10 +183,8 @@ void ZQ48Engine::filterLanes(int v, float lfo1) noexcept
         vs[l].vcf2Out = out2[l];
 
     if (v == 0) {
-        status.vcf1Over = lampPeak(status.vcf1Over, std::fabs(input1[0]) > 6.5f ? 1.0f : 0.0f);
-        status.vcf1Level = lampPeak(status.vcf1Level, std::fabs(out1[0]) * 0.25f);
-        status.vcf2Over = lampPeak(status.vcf2Over, std::fabs(input2[0]) > 6.5f ? 1.0f : 0.0f);
-        status.vcf2Level = lampPeak(status.vcf2Level, std::fabs(out2[0]) * 0.25f);
+        moduleLamps(status.vcf1Over, status.vcf1Level, input1[0], out1[0]);
+        moduleLamps(status.vcf2Over, status.vcf2Level, input2[0], out2[0]);
     }
 }
 
@@ -225,9 +223,7 @@ void ZQ48Engine::amplifierLanes(int v) noexcept
         vs[l].vca2Out = out2[l];
     }
     if (v == 0) {
-        status.vca1Over = lampPeak(status.vca1Over, std::fabs(audio1[0]) > 6.5f ? 1.0f : 0.0f);
-        status.vca1Level = lampPeak(status.vca1Level, std::fabs(out1[0]) * 0.25f);
-        status.vca2Over = lampPeak(status.vca2Over, std::fabs(audio2[0]) > 6.5f ? 1.0f : 0.0f);
-        status.vca2Level = lampPeak(status.vca2Level, std::fabs(out2[0]) * 0.25f);
+        moduleLamps(status.vca1Over, status.vca1Level, audio1[0], out1[0]);
+        moduleLamps(status.vca2Over, status.vca2Level, audio2[0], out2[0]);
     }
 }

@@ -300,6 +300,13 @@ private:
         return value > decayed ? value : decayed;
     }
 
+    // The overload lamp (input beyond 6.5 V) and the signal lamp of a filter or VCA.
+    static void moduleLamps(float& over, float& level, float input, float out) noexcept
+    {
+        over = lampPeak(over, std::fabs(input) > 6.5f ? 1.0f : 0.0f);
+        level = lampPeak(level, std::fabs(out) * 0.25f);
+    }
+
     static float heldReading(float v) noexcept
     {
         if (!std::isfinite(v))

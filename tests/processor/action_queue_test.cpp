@@ -10,20 +10,6 @@ void post(ZQ48Processor& p, UiMessageType type, int argument = 0)
     p.postToAudio(static_cast<int>(type), argument);
 }
 
-std::unique_ptr<ZQ48Processor> processor()
-{
-    auto p = preparedProcessor();
-    runBlock(*p, 32); // whatever construction queued is applied
-    return p;
-}
-
-bool sounding(const KeyboardController& kb, int note)
-{
-    for (const auto& v : kb.voices)
-        if (v.note == note && v.gate)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(ActionQueue, UiMessagePacksASignedArgument)
@@ -37,7 +23,7 @@ TEST(ActionQueue, UiMessagePacksASignedArgument)
 
 TEST(ActionQueue, HoldsAtMost255InOrderUntilTheNextBlock)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     // 128 keys down, 127 of them up again: 255 actions; the 256th (key 127 up) is dropped.
     for (int round = 0; round < 2; ++round) {
@@ -63,7 +49,7 @@ TEST(ActionQueue, HoldsAtMost255InOrderUntilTheNextBlock)
 
 TEST(ActionQueue, LastKeyOfSeveralInOneBlockPlaysInMono)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     p->setParameterValue("voices", 1); // Mono plays the last key pressed
     runBlock(*p, 32);
     for (int k : {60, 64, 67, 62})
@@ -74,7 +60,7 @@ TEST(ActionQueue, LastKeyOfSeveralInOneBlockPlaysInMono)
 
 TEST(ActionQueue, KeyDownAndUpInOneBlock)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     post(*p, UiMessageType::keyDown, 60);
     post(*p, UiMessageType::keyUp, 60);
     runBlock(*p, 32);
@@ -84,7 +70,7 @@ TEST(ActionQueue, KeyDownAndUpInOneBlock)
 
 TEST(ActionQueue, ScreenKeyUpKeepsANoteMidiHolds)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     runBlock(*p, 32, {{0, juce::MidiMessage::noteOn(1, 60, 0.5f)}});
     post(*p, UiMessageType::keyDown, 60);
     post(*p, UiMessageType::keyUp, 60);
@@ -97,7 +83,7 @@ TEST(ActionQueue, ScreenKeyUpKeepsANoteMidiHolds)
 
 TEST(ActionQueue, ScreenKeysFoldIntoTheKeyboardAtVelocity08)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     post(*p, UiMessageType::keyDown, 188); // 188 & 127 = 60
     runBlock(*p, 32);
     EXPECT_TRUE(sounding(p->engine.keyboard, 60));
@@ -110,7 +96,7 @@ TEST(ActionQueue, ScreenKeysFoldIntoTheKeyboardAtVelocity08)
 
 TEST(ActionQueue, SequencerButtons)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& seq = p->engine.sequencer;
     struct Case {
         UiMessageType type;
@@ -144,7 +130,7 @@ TEST(ActionQueue, SequencerButtons)
 
 TEST(ActionQueue, StartRaisesAStartPulse)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     post(*p, UiMessageType::seqStart);
     runBlock(*p, 8);
     EXPECT_TRUE(p->engine.sequencer.running);
@@ -154,7 +140,7 @@ TEST(ActionQueue, StartRaisesAStartPulse)
 
 TEST(ActionQueue, EndThenStartInOneBlockRunsFromTheFirstStep)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     post(*p, UiMessageType::manualStep, 6);
     post(*p, UiMessageType::manualChannel, 1);
     runBlock(*p, 8);
@@ -168,7 +154,7 @@ TEST(ActionQueue, EndThenStartInOneBlockRunsFromTheFirstStep)
 
 TEST(ActionQueue, ManualChannelKeepsThePlayingRowInManualMode)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     p->setParameterValue("ser_mode", 3); // Manual
     runBlock(*p, 8);
     ASSERT_EQ(p->engine.sequencer.mode, 3);
@@ -180,7 +166,7 @@ TEST(ActionQueue, ManualChannelKeepsThePlayingRowInManualMode)
 
 TEST(ActionQueue, UnknownTypesDoNothing)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     for (int type : {0, 9, -1, 1000})
         p->postToAudio(type, 60);
     runBlock(*p, 32);
@@ -192,7 +178,7 @@ TEST(ActionQueue, UnknownTypesDoNothing)
 
 TEST(ActionQueue, BypassedAndEmptyBlocksLeaveActionsWaiting)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     post(*p, UiMessageType::keyDown, 60);
     juce::AudioBuffer<float> buffer(2, 64);
     juce::MidiBuffer midi;

@@ -24,25 +24,11 @@ void learn(ZQ48Processor& p, const char* id, int controller)
     runBlock(p, 32);
 }
 
-std::unique_ptr<ZQ48Processor> processor()
-{
-    auto p = preparedProcessor();
-    runBlock(*p, 32); // whatever construction queued is applied
-    return p;
-}
-
-bool sounding(const KeyboardController& kb, int note)
-{
-    for (const auto& v : kb.voices)
-        if (v.note == note && v.gate)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(MidiInput, NotesOnAnyChannelWithVelocity)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     runBlock(*p, 32, {{0, juce::MidiMessage::noteOn(16, 60, static_cast<juce::uint8>(100))}});
     EXPECT_TRUE(sounding(kb, 60));
@@ -57,7 +43,7 @@ TEST(MidiInput, NotesOnAnyChannelWithVelocity)
 
 TEST(MidiInput, NoteHeldOnScreenOutlastsTheMidiNote)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     p->postToAudio(static_cast<int>(UiMessageType::keyDown), 60);
     runBlock(*p, 32, {{0, juce::MidiMessage::noteOn(1, 60, 0.5f)}, {10, juce::MidiMessage::noteOff(1, 60)}});
@@ -72,7 +58,7 @@ TEST(MidiInput, NoteHeldOnScreenOutlastsTheMidiNote)
 TEST(MidiInput, PitchWheel)
 {
     const std::pair<int, float> cases[] = {{0, -1.0f}, {8192, 0.0f}, {16383, 8191.0f / 8192.0f}, {4096, -0.5f}};
-    auto p = processor();
+    auto p = settledProcessor();
     for (const auto& [wheel, bend] : cases) {
         runBlock(*p, 32, {{0, juce::MidiMessage::pitchWheel(7, wheel)}});
         EXPECT_FLOAT_EQ(p->midiBend, bend) << wheel;
@@ -81,7 +67,7 @@ TEST(MidiInput, PitchWheel)
 
 TEST(MidiInput, ChannelAndPolyphonicAftertouchAreOnePressure)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     runBlock(*p, 32, {{0, juce::MidiMessage::channelPressureChange(2, 127)}});
     EXPECT_FLOAT_EQ(kb.aftertouch, 1.0f);
@@ -93,7 +79,7 @@ TEST(MidiInput, ChannelAndPolyphonicAftertouchAreOnePressure)
 
 TEST(MidiInput, ResetControllers)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     auto played = [&] {
         p->postToAudio(static_cast<int>(UiMessageType::keyDown), 50); // held on screen
@@ -125,7 +111,7 @@ TEST(MidiInput, ResetControllers)
 
 TEST(MidiInput, ModWheelUntilController1IsLearned)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     runBlock(*p, 32, {{0, cc(1, 127)}});
     EXPECT_FLOAT_EQ(kb.modWheel, 1.0f);
@@ -138,7 +124,7 @@ TEST(MidiInput, ModWheelUntilController1IsLearned)
 
 TEST(MidiInput, LearnCapturesThenBindsAtTheNextBlock)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     const float before = plain(*p, "vcf1_cutoff");
     p->learnTarget.store(paramIndex(*p, "vcf1_cutoff"));
     p->learnArmed.store(true);
@@ -165,7 +151,7 @@ TEST(MidiInput, OnlyControllers0To119Except64AreLearned)
     const Case cases[] = {{0, true},    {63, true},   {64, false},  {65, true},   {119, true},
                           {120, false}, {121, false}, {122, false}, {123, false}, {127, false}};
     for (const auto& c : cases) {
-        auto p = processor();
+        auto p = settledProcessor();
         p->learnTarget.store(paramIndex(*p, "vcf2_cutoff"));
         p->learnArmed.store(true);
         runBlock(*p, 32, {{0, cc(c.controller, 10)}});
@@ -176,7 +162,7 @@ TEST(MidiInput, OnlyControllers0To119Except64AreLearned)
 
 TEST(MidiInput, AControllerDrivesOneParameterAndAParameterHasOneController)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     const int cutoff1 = paramIndex(*p, "vcf1_cutoff");
     const int cutoff2 = paramIndex(*p, "vcf2_cutoff");
     learn(*p, "vcf1_cutoff", 74);
@@ -195,7 +181,7 @@ TEST(MidiInput, AControllerDrivesOneParameterAndAParameterHasOneController)
 
 TEST(MidiInput, LearnedChoiceTakesTheNearestChoice)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     learn(*p, "voices", 20); // Duo, Mono, Poly 4, Poly 6, Poly 8
     const std::pair<int, float> cases[] = {{0, 0.0f}, {127, 4.0f}, {64, 2.0f}, {40, 1.0f}};
     for (const auto& [value, choice] : cases) {
@@ -206,7 +192,7 @@ TEST(MidiInput, LearnedChoiceTakesTheNearestChoice)
 
 TEST(MidiInput, ClearMidiLearn)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     learn(*p, "vcf1_cutoff", 74);
     learn(*p, "vcf2_cutoff", 30);
     p->clearMidiLearn("no_such_control");
@@ -223,7 +209,7 @@ TEST(MidiInput, ClearMidiLearn)
 
 TEST(MidiInput, OtherMessagesAreIgnored)
 {
-    auto p = processor();
+    auto p = settledProcessor();
     auto& kb = p->engine.keyboard;
     const juce::uint8 sysex[] = {0x7e, 0x7f, 0x09, 0x01};
     runBlock(*p, 32, {{0, juce::MidiMessage::programChange(1, 5)},

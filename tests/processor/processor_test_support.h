@@ -52,4 +52,22 @@ inline void setPlain(ZQ48Processor& p, const char* id, float plain)
     p.setParameterValue(id, plain);
 }
 
+// A prepared processor after one block, so whatever its construction queued
+// (the END of loading program 0) has been applied.
+inline std::unique_ptr<ZQ48Processor> settledProcessor()
+{
+    auto p = preparedProcessor();
+    runBlock(*p, 32);
+    return p;
+}
+
+// Whether a keyboard voice plays the note with its gate on.
+inline bool sounding(const KeyboardController& kb, int note)
+{
+    for (const auto& v : kb.voices)
+        if (v.note == note && v.gate)
+            return true;
+    return false;
+}
+
 } // namespace testing_support
