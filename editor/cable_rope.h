@@ -1,0 +1,38 @@
+#pragma once
+// A patch cord hanging between two plug tops: a chain of 22 points moved by
+// Verlet integration with damping and gravity and held to its length by
+// repeated distance corrections. Plain value: copying a rope copies its whole
+// shape and swing, which is how cords keep or hand over their shape.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace zq {
+
+struct CableRope {
+    static constexpr int numPoints = 22; // 21 segments
+
+    std::array<juce::Point<float>, numPoints> points{};   // canvas pixels; 0 and 21 are the ends
+    std::array<juce::Point<float>, numPoints> previous{}; // points before the last step (velocity)
+    float length = 100.0f;                                // rest length end to end, canvas pixels
+    float motion = 1.0f;                                  // squared movement of the last step; 1 after init
+
+    // Hangs the rope from a to b at rest, sagging in a parabola 0.18 of its
+    // length deep at the middle; length = |a - b| * lengthFactor + extraLength.
+    void init(juce::Point<float> a, juce::Point<float> b, float lengthFactor, float extraLength);
+
+    // Advances dt seconds with the ends pinned at a (point 0) and b (point
+    // 21); returns the new motion. Allocates nothing.
+    float step(juce::Point<float> a, juce::Point<float> b, float dt) noexcept;
+
+    // The smooth curve through the points: quadratic pieces through the
+    // midpoints of the inner segments, ending straight at point 21.
+    juce::Path toPath() const;
+
+    // Turns the rope end for end (points and previous points), so that point 0
+    // lies at what was point 21.
+    void reverse() noexcept;
+};
+
+} // namespace zq
