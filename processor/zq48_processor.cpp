@@ -33,11 +33,6 @@ ZQ48Processor::ZQ48Processor()
 
 ZQ48Processor::~ZQ48Processor() = default;
 
-juce::AudioProcessorEditor* ZQ48Processor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}
-
 bool ZQ48Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();

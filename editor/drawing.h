@@ -1,0 +1,19 @@
+#pragma once
+// Drawing helpers that several editor components share: the editor's own
+// font and the lamp glow.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zq {
+
+// The font of the editor's own texts, `height` pixels tall: "Helvetica Neue"
+// where it is installed, else DejaVu Sans, which the build installs, so that
+// the editor looks the same on every machine (JUCE draws no text at all with a
+// face that is missing).
+juce::Font makeFont(float height, bool bold);
+
+// A lamp: a radial glow of `radius` canvas pixels in the lamp's colour and a
+// bright core a fifth of that size. Nothing is drawn at brightness 0.01 or less.
+void drawLed(juce::Graphics& g, juce::Point<float> centre, juce::uint32 colour, float brightness, float radius);
+
+} // namespace zq

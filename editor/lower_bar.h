@@ -1,0 +1,36 @@
+#pragma once
+// The status bar along the bottom of the editor: voice mode, MIDI light,
+// sequencer state, step and clock, VCF-1 model, DSP load, name and version.
+// It only shows; an 83 ms timer lets the MIDI light decay and repaints it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZQ48Processor;
+
+namespace zq {
+
+class LowerBar48 : public juce::Component, public juce::Timer {
+  public:
+    explicit LowerBar48(ZQ48Processor& processor);
+    ~LowerBar48() override;
+
+    void paint(juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // The display text of a setting's current value.
+    juce::String settingText(const char* id) const;
+    // The sequencer field: "RUN  step 5  Host".
+    juce::String sequencerText() const;
+    // The DSP load field: "CPU 12.3 %".
+    juce::String cpuText() const;
+
+    ZQ48Processor& processor;
+    int midiFlash = 0; // ticks left with the MIDI light on
+
+  private:
+    void drawValue(juce::Graphics& g, int x, const juce::String& text, juce::Colour colour, bool bold, int width);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LowerBar48)
+};
+
+} // namespace zq

@@ -1,0 +1,154 @@
+#include "panel_view.h"
+
+#include "control_lookup.h"
+#include "panel_assets.h"
+#include "zq48_processor.h"
+
+#include <cmath>
+
+namespace zq {
+
+PanelView48::PanelView48(ZQ48Processor& p) : processor(p), assets(&PanelAssets::get())
+{
+    debugPaint = juce::SystemStats::getEnvironmentVariable("ZQ48_DEBUGPAINT", "0") == "1";
+    setSize(std::max(0, assets->width / 2), std::max(0, assets->height / 2));
+    buildLayout();
+    syncCables();
+    lastTick = juce::Time::getMillisecondCounterHiRes();
+    startTimer(33);
+}
+
+PanelView48::~PanelView48() = default;
+
+void PanelView48::buildLayout()
+{
+    auto built = zq::buildLayout(*assets, &processor);
+    controls = std::move(built.controls);
+    leds = std::move(built.leds);
+    meters = std::move(built.meters);
+    keys = std::move(built.keys);
+    jackPoints = std::move(built.jackPoints);
+}
+
+PanelView48::Control* PanelView48::controlAt(juce::Point<float> p)
+{
+    for (auto& c : controls) {
+        const auto& b = c.box;
+        if (!(p.x >= b.getX() && p.y >= b.getY() && p.x < b.getRight() && p.y < b.getBottom()))
+            continue;
+        // A knob takes presses only within the circle inscribed in its box.
+        if (c.kind == ControlKind::knob && p.getDistanceFrom(b.getCentre()) > b.getWidth() / 2)
+            continue;
+        return &c;
+    }
+    return nullptr;
+}
+
+int PanelView48::jackAt(juce::Point<float> p) const
+{
+    const float pxmm = assets->pxmm;
+    for (const auto& j : jackPoints)
+        if (p.getDistanceFrom(j.socket) < 2.7f * pxmm || p.getDistanceFrom(j.plugTop) < 1.5f * pxmm)
+            return j.jack;
+    return -1;
+}
+
+int PanelView48::keyAt(juce::Point<float> p) const
+{
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        if (k->outline.contains(p))
+            return k->index;
+    return -1;
+}
+
+float PanelView48::controlValue(const Control& c) const
+{
+    if (c.param < 0 || c.param >= numControls)
+        return 0.0f;
+    return processor.panelParam[static_cast<size_t>(c.param)]->load(std::memory_order_relaxed);
+}
+
+void PanelView48::setControlValue(const Control& c, float plainValue)
+{
+    auto* parameter = c.getParameter();
+    if (parameter == nullptr || !std::isfinite(plainValue))
+        return;
+    const auto& range = parameter->getNormalisableRange();
+    parameter->setValueNotifyingHost(range.convertTo0to1(range.snapToLegalValue(plainValue)));
+}
+
+juce::Point<float> PanelView48::sliderCapPosition(const Control& s, float v) const
+{
+    const auto& a = *assets;
+    const float h = a.pxmm / 2;
+    if (s.horiz)
+        return {((s.x1 - s.x0) * v + s.x0 - a.x0) * h, (s.y - a.y0) * a.cosT * h};
+    return {(s.x - a.x0) * h, (s.y1 - (s.y1 - s.y0) * v - a.y0) * a.cosT * h};
+}
+
+juce::Rectangle<float> PanelView48::sliderCapBounds(const Control& s) const
+{
+    const auto& a = *assets;
+    const auto p = sliderCapPosition(s, controlValue(s));
+    const float w = (s.horiz ? 2.5f : 4.5f) * a.pxmm;
+    const float g = (s.horiz ? 4.5f : 2.5f) * a.pxmm;
+    return {p.x - w / 2, p.y - 4 * a.pxmm * a.sinT - g / 2, w, g};
+}
+
+juce::Point<float> PanelView48::positionPoint(const Control& c, int k) const
+{
+    const auto& a = *assets;
+    const float h = a.pxmm / 2;
+    const int n = c.positions;
+    // A control of fewer than two positions has its one position at the start.
+    const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+    if (c.kind == ControlKind::lever)
+        return {(c.x - a.x0) * h, ((c.y1 - c.y0) * f + c.y0 - a.y0) * a.cosT * h};
+    const float travel = c.length - 4;
+    const float d = travel * f;
+    if (c.vertical)
+        return {(c.x - a.x0) * h, (c.y - travel / 2 + d - a.y0) * a.cosT * h};
+    return {(c.x - travel / 2 + d - a.x0) * h, (c.y - a.y0) * a.cosT * h};
+}
+
+int PanelView48::positionAt(const Control& c, juce::Point<float> p) const
+{
+    int best = 0;
+    float bestDistance = 1e9f;
+    for (int k = 0; k < c.positions; ++k) {
+        const float distance = p.getDistanceFrom(positionPoint(c, k));
+        if (distance < bestDistance) { // a NaN never wins
+            bestDistance = distance;
+            best = k;
+        }
+    }
+    return best;
+}
+
+void PanelView48::syncCables()
+{
+    std::vector<Cable> cords;
+    {
+        const juce::SpinLock::ScopedLockType lock(processor.cableLock);
+        cords = processor.cables;
+    }
+    std::vector<DrawnCable> drawn;
+    drawn.reserve(cords.size());
+    for (const auto& cord : cords) {
+        if (cord.src < 0 || cord.src >= numJacks || cord.dst < 0 || cord.dst >= numJacks)
+            continue; // the processor keeps valid jacks; never index outside the table
+        DrawnCable d{cord.src, cord.dst, cord.colour, {}};
+        const auto kept = std::find_if(drawnCables.begin(), drawnCables.end(),
+                                       [&](const DrawnCable& o) { return o.src == cord.src && o.dst == cord.dst; });
+        if (kept != drawnCables.end())
+            d.rope = kept->rope; // an unchanged cord keeps its shape and swing
+        else
+            d.rope.init(jackPoints[static_cast<size_t>(cord.src)].plugTop,
+                        jackPoints[static_cast<size_t>(cord.dst)].plugTop, 1.16f, 46.0f);
+        drawn.push_back(std::move(d));
+    }
+    drawnCables = std::move(drawn);
+    repaint();
+}
+
+} // namespace zq

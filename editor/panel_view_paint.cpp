@@ -1,0 +1,346 @@
+// Painting of the panel canvas: the clip's part of the background, then in
+// layer order the lamps, meters, held keys, controls, cord shadows, plugs,
+// cord bodies, the drop ring and the value label. Items whose position cannot
+// reach the clip are skipped.
+
+#include "panel_view.h"
+
+#include "control_lookup.h"
+#include "drawing.h"
+#include "panel_assets.h"
+#include "value_text.h"
+#include "zq48_processor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zq {
+
+namespace {
+
+constexpr juce::uint32 backgroundColour = 0xff0e0e0f;
+
+struct CordColours {
+    juce::uint32 dark, main;
+};
+
+CordColours cordColours(const juce::String& name)
+{
+    if (name == "red")
+        return {0xff5d110e, 0xffa8201a};
+    if (name == "blue")
+        return {0xff112957, 0xff1f4a9e};
+    if (name == "yellow")
+        return {0xff73580f, 0xffd0a01c};
+    if (name == "green")
+        return {0xff17481f, 0xff2b8238};
+    if (name == "white")
+        return {0xff747470, 0xffd2d1cb};
+    return {0xff0e0e0f, 0xff1a1a1c}; // "black" and any other name
+}
+
+bool inside(juce::Rectangle<float> r, juce::Point<float> p)
+{
+    return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
+}
+
+} // namespace
+
+void PanelView48::paint(juce::Graphics& g)
+{
+    const auto& a = *assets;
+    const auto m = CanvasMapping::of(a);
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    if (!a.background.isValid()) {
+        g.fillAll(juce::Colour(backgroundColour));
+        return;
+    }
+
+    // Only the clip's part of the background, scaled down by two.
+    const auto clip = g.getClipBounds();
+    const auto source =
+        juce::Rectangle<int>(clip.getX() * 2, clip.getY() * 2, clip.getWidth() * 2, clip.getHeight() * 2)
+            .getIntersection(a.background.getBounds());
+    if (!source.isEmpty())
+        g.drawImage(a.background, clip.getX(), clip.getY(), source.getWidth() / 2, source.getHeight() / 2,
+                    source.getX(), source.getY(), source.getWidth(), source.getHeight());
+
+    const auto clipF = clip.toFloat();
+    const float mx = 5 * a.pxmm, my = 7 * a.pxmm;
+    const juce::Rectangle<float> cull(clipF.getX() - mx, clipF.getY() - my, std::max(0.0f, clipF.getWidth() + 2 * mx),
+                                      std::max(0.0f, clipF.getHeight() + 2 * my));
+
+    for (const auto& led : leds)
+        if (inside(cull, led.pos))
+            drawLed(g, led.pos, led.colour, ledBrightness(led), 1.8f * a.pxmm);
+
+    drawMeters(g);
+    drawPressedKeys(g);
+
+    for (const auto& c : controls) {
+        if (!c.box.intersects(cull))
+            continue;
+        const float value = controlValue(c);
+        const int rounded = static_cast<int>(std::lround(value));
+        const int lastPosition = std::max(0, c.positions - 1);
+        switch (c.kind) {
+        case ControlKind::knob:
+            drawKnob(g, c);
+            break;
+        case ControlKind::slider: {
+            // BENDER shows the published MIDI bend, not its own parameter.
+            const float v = c.id == "kb_bender"
+                                ? std::clamp((processor.status.bendPosition.load() + 1.0f) / 2.0f, 0.0f, 1.0f)
+                                : value;
+            drawSprite(g, c.horiz ? a.faderH : a.faderV, sliderCapPosition(c, v), 0, 1.0f);
+            break;
+        }
+        case ControlKind::switch_:
+            drawSprite(g, c.vertical ? a.nubV : a.nubH, positionPoint(c, std::clamp(rounded, 0, lastPosition)), 0,
+                       1.0f);
+            break;
+        case ControlKind::lever:
+            drawSprite(g, a.lever, positionPoint(c, std::clamp(rounded, 0, lastPosition)), 0, 1.0f);
+            break;
+        case ControlKind::toggle: {
+            const Sprite* bat;
+            if (c.positions == 3)
+                bat = rounded == 0 ? &a.batUp : rounded == 2 ? &a.batDown : &a.batMid;
+            else if (c.lposHorizontal)
+                bat = rounded == 0 ? &a.batLeft : &a.batRight;
+            else
+                bat = rounded == 0 ? &a.batUp : &a.batDown;
+            drawSprite(g, *bat, m.at(c.x, c.y, 0), 0, 1.0f);
+            break;
+        }
+        case ControlKind::button:
+            if (&c == pressedButton)
+                if (const auto it = a.buttons.find(c.size); it != a.buttons.end())
+                    drawSprite(g, it->second, m.at(c.x, c.y, 0), 0, 1.0f);
+            break;
+        }
+    }
+
+    for (const auto& cord : drawnCables)
+        drawCable(g, cord.rope.toPath(), cord.colour, true);
+    if (draggingCable)
+        drawCable(g, dragRope.toPath(), dragColour, true);
+
+    // A plug is culled by the area its picture covers: it reaches higher above
+    // its socket than the margin of the other items.
+    const auto plugVisible = [&](int jack) {
+        return jack >= 0 && jack < static_cast<int>(jackPoints.size()) &&
+               (inside(cull, jackPoints[static_cast<size_t>(jack)].socket) || plugArea(jack).intersects(clipF));
+    };
+    for (const auto& cord : drawnCables) {
+        if (plugVisible(cord.src))
+            drawPlug(g, cord.src, cord.colour);
+        if (plugVisible(cord.dst))
+            drawPlug(g, cord.dst, cord.colour);
+    }
+    if (draggingCable)
+        drawPlug(g, dragFromJack, dragColour);
+
+    for (const auto& cord : drawnCables)
+        drawCable(g, cord.rope.toPath(), cord.colour, false);
+    if (draggingCable) {
+        drawCable(g, dragRope.toPath(), dragColour, false);
+        // The mouse holds the plug's top; its foot stands plugTopZ lower.
+        if (const auto it = a.plugs.find(dragColour); it != a.plugs.end())
+            drawSprite(g, it->second, {dragPos.x, dragPos.y + a.pxmm * a.plugTopZ * a.sinT / 2}, 0, 1.05f);
+    }
+
+    if (hoverTarget >= 0 && hoverTarget < static_cast<int>(jackPoints.size())) {
+        const float d = 6 * a.pxmm;
+        g.setColour(juce::Colour(0xd9ffc040));
+        g.drawEllipse(juce::Rectangle<float>(d, d).withCentre(jackPoints[static_cast<size_t>(hoverTarget)].socket),
+                      2.0f);
+    }
+
+    drawValueLabel(g);
+}
+
+juce::Rectangle<float> PanelView48::plugArea(int jack) const
+{
+    const auto& a = *assets;
+    if (jack < 0 || jack >= numJacks || a.plugs.empty())
+        return {};
+    const auto& plug = a.plugs.begin()->second; // the six colours share one entry
+    if (!plug.image.isValid())
+        return {};
+    const auto at = CanvasMapping::of(a).at(jackDefs[jack].x, jackDefs[jack].y, 0);
+    return {at.x - 0.5f * plug.anchorX, at.y - 0.5f * plug.anchorY, 0.5f * static_cast<float>(plug.image.getWidth()),
+            0.5f * static_cast<float>(plug.image.getHeight())};
+}
+
+void PanelView48::drawPlug(juce::Graphics& g, int jack, const juce::String& colour)
+{
+    const auto& a = *assets;
+    if (jack < 0 || jack >= numJacks)
+        return;
+    if (const auto it = a.plugs.find(colour); it != a.plugs.end())
+        drawSprite(g, it->second, CanvasMapping::of(a).at(jackDefs[jack].x, jackDefs[jack].y, 0), 0, 1.0f);
+}
+
+void PanelView48::drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow)
+{
+    const float t = 1.3f * assets->pxmm;
+    const auto stroke = [&](juce::Colour c, float width, juce::AffineTransform shift) {
+        g.setColour(c);
+        g.strokePath(path, juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                     shift);
+    };
+    if (shadow) {
+        const auto shift = juce::AffineTransform::translation(6, 11);
+        stroke(juce::Colours::black.withAlpha(0.12f), 2.4f * t, shift);
+        stroke(juce::Colours::black.withAlpha(0.22f), 1.3f * t, shift);
+        return;
+    }
+    const auto colours = cordColours(colour);
+    stroke(juce::Colour(colours.dark), 1.25f * t, {});
+    stroke(juce::Colour(colours.main), t, {});
+    stroke(juce::Colours::white.withAlpha(colour == "white" ? 0.5f : 0.28f), 0.3f * t,
+           juce::AffineTransform::translation(-1.0f, -1.4f));
+}
+
+void PanelView48::drawKnob(juce::Graphics& g, const Control& knob)
+{
+    const auto it = assets->knobs.find(knob.size);
+    if (it == assets->knobs.end())
+        return;
+    const float value = controlValue(knob);
+    // A stepped knob of a single step stands at its first position.
+    const float v = knob.steps > 0
+                        ? (knob.steps > 1 ? std::clamp(value / static_cast<float>(knob.steps - 1), 0.0f, 1.0f) : 0.0f)
+                        : value;
+    const bool fine = knob.size == "KF";
+    const float angle = fine ? value * 300.0f - 150.0f : knob.a0 + (knob.a1 - knob.a0) * v;
+    drawSprite(g, it->second, CanvasMapping::of(*assets).at(knob.x, knob.y, fine ? 7.2f : 0.0f),
+               knobFrame(angle, it->second.frames), 1.0f);
+}
+
+float PanelView48::ledBrightness(const Led& led) const
+{
+    const auto& s = processor.status;
+    if (!s.powerOn.load())
+        return 0.0f;
+    const auto sig = [](float level, float over) { return over > 0.5f ? 0.0f : std::min(level, 1.0f); };
+    const auto& id = led.id;
+    if (id == "vcf1_over")
+        return s.vcf1Over.load();
+    if (id == "vcf1_sig")
+        return sig(s.vcf1Level.load(), s.vcf1Over.load());
+    if (id == "vcf2_over")
+        return s.vcf2Over.load();
+    if (id == "vcf2_sig")
+        return sig(s.vcf2Level.load(), s.vcf2Over.load());
+    if (id == "vca1_over")
+        return s.vca1Over.load();
+    if (id == "vca1_sig")
+        return sig(s.vca1Level.load(), s.vca1Over.load());
+    if (id == "vca2_over")
+        return s.vca2Over.load();
+    if (id == "vca2_sig")
+        return sig(s.vca2Level.load(), s.vca2Over.load());
+    if (id == "rm_sig")
+        return std::min(s.ringLevel.load(), 1.0f);
+    if (id == "ef")
+        return s.efLevel.load();
+    if (id == "lfo1")
+        return s.lfo1Lamp.load();
+    if (id == "lfo2")
+        return s.lfo2Lamp.load();
+    if (id == "power")
+        return 1.0f;
+    if (id == "pshaper")
+        return s.pshaperLamp.load();
+    if (id == "seq_clock")
+        return s.clockLamp.load();
+    if (id == "seq_start")
+        return s.seqRunning.load() ? 1.0f : 0.0f;
+    if (id == "seq_stop")
+        return s.seqRunning.load() ? 0.0f : 1.0f;
+    if (id.startsWith("step"))
+        return id.substring(4).getIntValue() == s.seqStep.load() + 1 ? 1.0f : 0.0f;
+    if (id.startsWith("ser_"))
+        return static_cast<int>(id.getLastCharacter()) - 'a' == s.seqChannel.load() ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+void PanelView48::drawMeters(juce::Graphics& g)
+{
+    const auto& a = *assets;
+    const auto m = CanvasMapping::of(a);
+    for (const auto& meter : meters) {
+        const float left = meter.x - meter.w / 2 + 0.5f, top = meter.y - meter.h / 2 + 0.5f;
+        const float w = meter.w - 1, h = meter.h - 1;
+        const auto pivot = m.at(left + w / 2, top + 1.18f * h, 0.6f);
+        const float r = 0.4214f * h * a.pxmm;
+
+        const float level = meter.id == "vu_l" ? processor.status.meterL.load() : processor.status.meterR.load();
+        const float dB = std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
+        const float deflection = std::clamp(std::pow(10.0f, dB / 20.0f) * 0.7079646f, 0.0f, 1.0f);
+        const float theta = deflection * 1.6755161f - 0.83775806f;
+        const juce::Point<float> d(std::sin(theta) * r, -std::cos(theta) * a.cosT * r);
+        const juce::Line<float> needle(pivot + d * 0.36f, pivot + d);
+
+        const auto corner = m.at(left, top, 0.6f), far = m.at(left + w, top + h, 0.6f);
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(juce::roundToInt(corner.x), juce::roundToInt(corner.y), juce::roundToInt(far.x - corner.x),
+                           juce::roundToInt(far.y - corner.y));
+        g.setColour(juce::Colours::black.withAlpha(0.25f));
+        g.drawLine({needle.getStart().translated(2, 2), needle.getEnd().translated(2, 2)}, 1.6f);
+        g.setColour(juce::Colour(0xff141414));
+        g.drawLine(needle, 1.3f);
+    }
+}
+
+void PanelView48::drawPressedKeys(juce::Graphics& g)
+{
+    const auto& lit = processor.status.keyLit;
+    const juce::PathStrokeType edge(1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (const auto& key : keys) {
+        const int note = 36 + key.index;
+        if (note < 0 || note >= static_cast<int>(lit.size()) || !lit[static_cast<size_t>(note)].load())
+            continue;
+        g.setColour(key.black ? juce::Colours::white.withAlpha(0.12f) : juce::Colours::black.withAlpha(0.18f));
+        g.fillPath(key.outline);
+        g.setColour(juce::Colour(0xffff8a3c).withAlpha(0.55f));
+        g.strokePath(key.outline, edge);
+    }
+}
+
+void PanelView48::drawValueLabel(juce::Graphics& g)
+{
+    const Control* c = nullptr;
+    if (dragging != nullptr && showValueLabel)
+        c = dragging;
+    else if (valueLabelTicks > 0)
+        c = hovered;
+    if (c == nullptr || c->param < 0 || c->param >= numControls ||
+        (c->kind != ControlKind::knob && c->kind != ControlKind::slider))
+        return;
+
+    const auto name = juce::String(controlDefs[c->param].name).toUpperCase();
+    const auto value = controlValueToText(c->param, controlValue(*c));
+    const auto nameFont = makeFont(11, true), valueFont = makeFont(13, true);
+    const float W = std::max(nameFont.getStringWidthFloat(name), valueFont.getStringWidthFloat(value)) + 22;
+    const float cw = static_cast<float>(getWidth()), ch = static_cast<float>(getHeight());
+    const float x = std::clamp(c->box.getCentreX() - W / 2, 4.0f, 4.0f + std::max(0.0f, cw - 8 - W));
+    const float y = std::clamp(c->box.getY() - 44, 4.0f, 4.0f + std::max(0.0f, ch - 8 - 40));
+    const juce::Rectangle<float> label(x, y, std::max(0.0f, std::min(W, cw - 8)),
+                                       std::max(0.0f, std::min(40.0f, ch - 8)));
+
+    g.setColour(juce::Colour(0xf0161617));
+    g.fillRoundedRectangle(label, 5);
+    g.setColour(juce::Colour(0xff3a3a3d));
+    g.drawRoundedRectangle(label, 5, 1);
+    g.setFont(nameFont);
+    g.setColour(juce::Colour(0xffb9b6ad));
+    g.drawText(name, label.withTrimmedTop(2).withHeight(20), juce::Justification::centred, true);
+    g.setFont(valueFont);
+    g.setColour(juce::Colours::white);
+    g.drawText(value, label.withTrimmedTop(18), juce::Justification::centred, true);
+}
+
+} // namespace zq

@@ -1,0 +1,102 @@
+#include "zq48_editor.h"
+
+#include "panel_assets.h"
+#include "zq48_processor.h"
+
+#include <algorithm>
+
+ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
+    : juce::AudioProcessorEditor(p), processor(p), panelView(p), panelPort(panelView), lowerBar(p)
+{
+    addAndMakeVisible(content);
+    for (auto* child :
+         {&topBar, static_cast<juce::Component*>(&panelPort), &extView, static_cast<juce::Component*>(&lowerBar)})
+        content.addAndMakeVisible(child);
+
+    content.setSize(baseWidth, baseHeight);
+    topBar.setBounds(0, 0, baseWidth, 46);
+    panelPort.setBounds(0, 46, baseWidth, 1080);
+    extView.setBounds(0, 46, baseWidth, 1080);
+    lowerBar.setBounds(0, 1126, baseWidth, 30);
+    extView.setVisible(false);
+
+    processor.patchChanged = [this] { handlePatchChanged(); };
+    processor.cablesChanged = [this] { handleCablesChanged(); };
+
+    setView(1, false);
+
+    setResizable(true, true);
+    setResizeLimits(baseWidth / 3, baseHeight / 3, static_cast<int>(baseWidth * 1.3),
+                    static_cast<int>(baseHeight * 1.3));
+    if (auto* c = getConstrainer())
+        c->setFixedAspectRatio(static_cast<double>(baseWidth) / static_cast<double>(baseHeight));
+    setSize(static_cast<int>(baseWidth * 0.62), static_cast<int>(baseHeight * 0.62));
+}
+
+ZQ48Editor::~ZQ48Editor()
+{
+    // First of all: from here on a notification finds no editor to call.
+    processor.patchChanged = nullptr;
+    processor.cablesChanged = nullptr;
+}
+
+void ZQ48Editor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff0e0e0f));
+}
+
+void ZQ48Editor::resized()
+{
+    content.setTransform(juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(baseWidth)));
+}
+
+void ZQ48Editor::showPage(int page)
+{
+    panelPort.setVisible(page == 0);
+    extView.setVisible(page == 1);
+}
+
+void ZQ48Editor::setView(int index, bool animate)
+{
+    const auto& assets = zq::PanelAssets::get();
+    const juce::var rect = assets.layout["views"][viewNames[std::clamp(index, 0, 3)]];
+    const auto* numbers = rect.getArray();
+    if (numbers == nullptr || numbers->size() < 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (!(*numbers)[i].isDouble() && !(*numbers)[i].isInt() && !(*numbers)[i].isInt64())
+            return;
+    const auto at = [&](int i) { return static_cast<float>(static_cast<double>((*numbers)[i])); };
+    const float vx0 = at(0), vy0 = at(1), vx1 = at(2), vy1 = at(3);
+
+    const float k = assets.pxmm * 0.5f;
+    const float W = (vx1 - vx0) * k;
+    const float H = (vy1 - vy0) * assets.cosT * k;
+    const float portW = static_cast<float>(panelPort.getWidth()), portH = static_cast<float>(panelPort.getHeight());
+    const float s = std::clamp(std::min(portH / std::max(H, 1.0f), portW / std::max(W, 1.0f)), 0.2f, 1.6f);
+
+    panelPort.targetScale = s;
+    panelPort.targetX = portW / 2 - ((vx0 + vx1) / 2 - assets.x0) * k * s;
+    panelPort.targetY = portH / 2 - ((vy0 + vy1) / 2 - assets.y0) * assets.cosT * k * s;
+    panelPort.clampTarget();
+    if (animate)
+        panelPort.startTimer(16);
+    else
+        panelPort.jumpToTarget();
+}
+
+void ZQ48Editor::handlePatchChanged()
+{
+    repaint();
+}
+
+void ZQ48Editor::handleCablesChanged()
+{
+    panelView.syncCables();
+}
+
+// Defined with the editor, so that the processor never includes editor headers.
+juce::AudioProcessorEditor* ZQ48Processor::createEditor()
+{
+    return new ZQ48Editor(*this);
+}

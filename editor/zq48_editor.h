@@ -1,0 +1,49 @@
+#pragma once
+// The instrument's editor window. Everything but the manual is laid out once
+// in `content` at a base size of 1800 x 1156 and scaled as one picture to the
+// window's width; the window keeps that aspect ratio.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "lower_bar.h"
+#include "panel_port.h"
+#include "panel_view.h"
+
+class ZQ48Processor;
+
+class ZQ48Editor : public juce::AudioProcessorEditor {
+  public:
+    explicit ZQ48Editor(ZQ48Processor& processor);
+    ~ZQ48Editor() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // Moves the viewport to view 0 "sequencer", 1 "console", 2 "keyboard" or
+    // 3 "all" (clamped), gliding or at once. A view missing from the layout
+    // leaves the viewport where it is.
+    void setView(int index, bool animate);
+    // Page 0 shows the panel, page 1 the Settings page, any other neither.
+    void showPage(int page);
+
+    static constexpr const char* viewNames[] = {"sequencer", "console", "keyboard", "all"};
+
+    // Members in construction order; the children are public for tests.
+    ZQ48Processor& processor;
+    juce::Component content;
+    juce::Component topBar; // the 46 px bar across the top
+    zq::PanelView48 panelView;
+    zq::PanelPort48 panelPort;
+    juce::Component extView; // the Settings page
+    zq::LowerBar48 lowerBar;
+    int baseWidth = 1800;
+    int baseHeight = 1156;
+    juce::TooltipWindow tooltipWindow{this, 600};
+
+  private:
+    void handlePatchChanged();
+    void handleCablesChanged();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZQ48Editor)
+};

@@ -1,0 +1,51 @@
+#pragma once
+// An instrument with its editor, as a host opens it. The test program's JUCE
+// environment gives it a message manager and a home folder of its own, so the
+// user preset folder starts empty.
+
+#include <memory>
+
+#include "zq48_editor.h"
+#include "zq48_processor.h"
+
+namespace editor_testing {
+
+struct EditorFixture {
+    std::unique_ptr<ZQ48Processor> processor = std::make_unique<ZQ48Processor>();
+    std::unique_ptr<ZQ48Editor> editor = std::make_unique<ZQ48Editor>(*processor);
+
+    // The editor is destroyed first, as hosts do.
+    ~EditorFixture() { editor.reset(); }
+
+    zq::PanelView48& canvas() { return editor->panelView; }
+
+    // The editor's whole window painted into a picture at its current size.
+    juce::Image paintEditor() { return editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f); }
+
+    // The canvas painted into a picture of its own size, unscaled.
+    juce::Image paintCanvas(juce::Rectangle<int> area = {})
+    {
+        auto& view = canvas();
+        if (area.isEmpty())
+            area = view.getLocalBounds();
+        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g(image);
+        g.setOrigin(-area.getPosition());
+        g.reduceClipRegion(area);
+        view.paint(g);
+        return image;
+    }
+};
+
+// Writes a picture for a person to look at into the build folder.
+inline juce::File writePicture(const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File(ZQ48_BUILD_DIR).getChildFile("editor_pictures").getChildFile(name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return file;
+}
+
+} // namespace editor_testing

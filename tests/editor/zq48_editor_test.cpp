@@ -1,0 +1,184 @@
+// The editor window: size, scaling, pages, the four views and the processor's
+// callbacks, painted without a display.
+
+#include "editor_test_support.h"
+
+#include <gtest/gtest.h>
+
+using editor_testing::EditorFixture;
+
+TEST(EditorWindow, OpensAtItsInitialSizeWithTheContentScaledByWidth)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    EXPECT_EQ(e.getWidth(), 1116);
+    EXPECT_EQ(e.getHeight(), 716);
+    EXPECT_EQ(e.content.getWidth(), 1800);
+    EXPECT_EQ(e.content.getHeight(), 1156);
+    EXPECT_NEAR(e.content.getTransform().mat00, 0.62f, 1e-6f);
+    EXPECT_EQ(e.topBar.getBounds(), juce::Rectangle<int>(0, 0, 1800, 46));
+    EXPECT_EQ(e.panelPort.getBounds(), juce::Rectangle<int>(0, 46, 1800, 1080));
+    EXPECT_EQ(e.extView.getBounds(), juce::Rectangle<int>(0, 46, 1800, 1080));
+    EXPECT_EQ(e.lowerBar.getBounds(), juce::Rectangle<int>(0, 1126, 1800, 30));
+    EXPECT_EQ(f.canvas().getParentComponent(), &e.panelPort);
+    EXPECT_TRUE(e.panelPort.isVisible());
+    EXPECT_FALSE(e.extView.isVisible());
+    EXPECT_TRUE(e.isResizable());
+}
+
+TEST(EditorWindow, SizeLimitsAndAspect)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto* c = e.getConstrainer();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getMinimumWidth(), 600);
+    EXPECT_EQ(c->getMinimumHeight(), 385);
+    EXPECT_EQ(c->getMaximumWidth(), 2340);
+    EXPECT_EQ(c->getMaximumHeight(), 1502);
+    EXPECT_NEAR(c->getFixedAspectRatio(), 1800.0 / 1156.0, 1e-9);
+
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case& k : {Case{1800, 1156, 1.0f}, Case{600, 385, 1.0f / 3.0f}, Case{2340, 1502, 1.3f}}) {
+        e.setSize(k.width, k.height);
+        EXPECT_NEAR(e.content.getTransform().mat00, k.scale, 1e-6f) << k.width;
+        EXPECT_NEAR(e.content.getTransform().mat11, k.scale, 1e-6f) << k.width;
+    }
+}
+
+TEST(EditorWindow, ShowPageShowsOnePageOrNone)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    struct Case {
+        int page;
+        bool panel, settings;
+    };
+    for (const Case& k : {Case{1, false, true}, Case{0, true, false}, Case{2, false, false}, Case{-1, false, false}}) {
+        e.showPage(k.page);
+        EXPECT_EQ(e.panelPort.isVisible(), k.panel) << k.page;
+        EXPECT_EQ(e.extView.isVisible(), k.settings) << k.page;
+    }
+}
+
+TEST(EditorWindow, TheFourViews)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& port = e.panelPort;
+    EXPECT_EQ(f.canvas().getWidth(), 1800);
+    EXPECT_EQ(f.canvas().getHeight(), 2159);
+    // The editor opens on the console at rest.
+    EXPECT_FALSE(port.isTimerRunning());
+    EXPECT_NEAR(port.offsetY, -652.28f, 0.01f);
+
+    struct Case {
+        int index;
+        float scale, x, y;
+    };
+    const Case cases[] = {{0, 1.0f, 0, 0},           {1, 1.0f, 0, -652.28f}, {2, 1.0f, 0, -1079},
+                          {3, 0.50028f, 449.75f, 0}, {-3, 1.0f, 0, 0},       {9, 0.50028f, 449.75f, 0}};
+    for (const auto& k : cases) {
+        e.setView(k.index, false);
+        EXPECT_FALSE(port.isTimerRunning());
+        EXPECT_NEAR(port.scale, k.scale, 1e-4f) << k.index;
+        EXPECT_NEAR(port.offsetX, k.x, 0.05f) << k.index;
+        EXPECT_NEAR(port.offsetY, k.y, 0.05f) << k.index;
+        EXPECT_EQ(port.targetScale, port.scale);
+        const auto t = f.canvas().getTransform();
+        EXPECT_EQ(t.mat00, port.scale);
+        EXPECT_EQ(t.mat02, port.offsetX);
+        EXPECT_EQ(t.mat12, port.offsetY);
+    }
+}
+
+TEST(EditorWindow, AGlideEndsOnTheTickThePortGives)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& port = e.panelPort;
+    struct Case {
+        int from, to, ticks;
+    };
+    for (const Case& k : {Case{1, 2, 28}, Case{1, 3, 29}, Case{1, 0, 29}}) {
+        e.setView(k.from, false);
+        e.setView(k.to, true);
+        ASSERT_TRUE(port.isTimerRunning());
+        int ticks = 0;
+        while (port.isTimerRunning() && ticks < 1000) {
+            port.timerCallback();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, k.ticks) << k.from << " -> " << k.to;
+        EXPECT_EQ(port.scale, port.targetScale);
+        EXPECT_EQ(port.offsetX, port.targetX);
+        EXPECT_EQ(port.offsetY, port.targetY);
+    }
+}
+
+TEST(EditorWindow, ScrollingStaysOnTheCanvas)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& port = e.panelPort;
+    e.setView(0, false);
+    ASSERT_TRUE(f.canvas().onScroll);
+    f.canvas().onScroll(50);
+    EXPECT_EQ(port.offsetY, 0);
+    f.canvas().onScroll(-2000);
+    EXPECT_EQ(port.offsetY, -1079);
+    // In "all" the canvas is narrower than the port: any horizontal target is centred.
+    e.setView(3, false);
+    port.targetX = -300;
+    port.clampTarget();
+    EXPECT_NEAR(port.targetX, 449.75f, 0.05f);
+}
+
+TEST(EditorWindow, ResizingThePortDuringAGlideJumpsToTheTarget)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& port = e.panelPort;
+    e.setView(2, true);
+    port.timerCallback();
+    port.setSize(1800, 1000); // the target is clamped again for the new height
+    EXPECT_EQ(port.offsetY, port.targetY);
+    EXPECT_EQ(port.offsetY, -1079);
+    port.timerCallback();
+    EXPECT_FALSE(port.isTimerRunning());
+}
+
+TEST(EditorWindow, CallbacksLiveAsLongAsTheEditor)
+{
+    ZQ48Processor processor;
+    {
+        ZQ48Editor editor(processor);
+        EXPECT_TRUE(processor.patchChanged);
+        EXPECT_TRUE(processor.cablesChanged);
+        processor.setCables({{0, 60, "red"}});
+        EXPECT_EQ(editor.panelView.drawnCables.size(), processor.getCables().size());
+    }
+    EXPECT_FALSE(processor.patchChanged);
+    EXPECT_FALSE(processor.cablesChanged);
+    // Changes after the editor closed reach no editor and do not fail.
+    processor.setCables({});
+    processor.loadProgram(1);
+
+    // A new editor on the same processor shows the current cords.
+    processor.setCables({{0, 60, "blue"}});
+    ZQ48Editor again(processor);
+    ASSERT_EQ(again.panelView.drawnCables.size(), 1u);
+    EXPECT_EQ(again.panelView.drawnCables[0].colour, "blue");
+}
+
+TEST(EditorWindow, PaintsWithoutADisplay)
+{
+    EditorFixture f;
+    const auto picture = f.paintEditor();
+    EXPECT_EQ(picture.getWidth(), 1116);
+    EXPECT_EQ(picture.getHeight(), 716);
+    editor_testing::writePicture(picture, "editor_default.png");
+}
