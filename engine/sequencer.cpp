@@ -14,8 +14,9 @@ inline int32_t clampIndex(int32_t i, int32_t lo, int32_t hi) noexcept
 
 constexpr double minStepLength = 0.0001;
 constexpr float startPulseSeconds = 0.005f;
-constexpr double pulsesPerWholeStep = 32.0; // a step of length 1 lasts 32 external clock pulses
-constexpr double maxPulsesPerStep = 1.0e6;  // keeps the rounding of a runaway length defined
+constexpr double pulsesPerWholeStep = 32.0;    // a step of length 1 lasts 32 external clock pulses
+constexpr double maxPulsesPerStep = 1.0e6;     // keeps the rounding of a runaway length defined
+constexpr int32_t maxSamplesCounted = 1 << 30; // the edge timer stops here instead of overflowing
 
 } // namespace
 
@@ -26,12 +27,21 @@ double Sequencer::stepLength(int s) const noexcept
     return len > minStepLength ? len : minStepLength; // a NaN length counts as the shortest
 }
 
+int32_t Sequencer::pulsesPerStep(int s) const noexcept
+{
+    double pulses = stepLength(s) * pulsesPerWholeStep;
+    pulses = pulses < maxPulsesPerStep ? pulses : maxPulsesPerStep;
+    const long rounded = std::lround(pulses);
+    return rounded > 1 ? static_cast<int32_t>(rounded) : 1;
+}
+
 void Sequencer::start() noexcept
 {
     step = 0;
     channel = 0;
     phase = 0;
     extCount = 0;
+    extSinceEdge = 0;
     running = true;
     startPulseTimer = startPulseSeconds;
 }
@@ -53,6 +63,7 @@ void Sequencer::end() noexcept
     channel = 0;
     phase = 0;
     extCount = 0;
+    extSinceEdge = 0;
 }
 
 void Sequencer::jumpToStep(int k) noexcept
@@ -60,6 +71,7 @@ void Sequencer::jumpToStep(int k) noexcept
     step = clampIndex(k, 0, numSteps - 1);
     phase = 0;
     extCount = 0;
+    extSinceEdge = 0;
 }
 
 void Sequencer::selectChannel(int c) noexcept
@@ -136,6 +148,16 @@ void Sequencer::process(float extClock, bool extClockPlugged, float clockCv, con
         }
     }
 
+    // The external clock's edges and period are followed whether or not the
+    // sequencer runs, so that a start finds the period known.
+    const bool extRose = extClockPlugged && prevExtClock < volts::gateThreshold && extClock >= volts::gateThreshold;
+    if (extRose) {
+        extPeriod = extSinceEdge + 1;
+        extSinceEdge = 0;
+    } else if (extSinceEdge < maxSamplesCounted) {
+        ++extSinceEdge;
+    }
+
     // 2., 3. The clock moves the phase through the current step.
     const double len = stepLength(step);
     if (running) {
@@ -147,17 +169,15 @@ void Sequencer::process(float extClock, bool extClockPlugged, float clockCv, con
                 carryPhase(len);
         } else if (extClockPlugged) {
             // External clock: a step of length 1 lasts 32 rising edges at +5 V.
-            double pulses = len * pulsesPerWholeStep;
-            pulses = pulses < maxPulsesPerStep ? pulses : maxPulsesPerStep;
-            const long rounded = std::lround(pulses);
-            const int32_t needed = rounded > 1 ? static_cast<int32_t>(rounded) : 1;
-            const bool rose = prevExtClock < volts::gateThreshold && extClock >= volts::gateThreshold;
-            if (rose)
+            // Between edges the phase moves on by the time since the last
+            // edge over the clock's period, so the clock output and the step
+            // gates fall within every step, even one that lasts one pulse.
+            if (extRose)
                 ++extCount;
-            if (rose && extCount >= needed)
+            if (extRose && extCount >= pulsesPerStep(step))
                 advance();
-            else if (extCount > 0)
-                phase = static_cast<double>(extCount) / (pulses > 1.0 ? pulses : 1.0);
+            const double sinceEdge = extPeriod > 0 ? static_cast<double>(extSinceEdge) / extPeriod : 0.0;
+            phase = (extCount + (sinceEdge < 1.0 ? sinceEdge : 1.0)) / pulsesPerStep(step);
         } else {
             // Internal clock; the clock CV shifts the rate by one octave per volt.
             float cv = dsp::clampf(clockCv, -5.0f, 5.0f);

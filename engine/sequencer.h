@@ -29,6 +29,12 @@ struct Sequencer {
     int32_t manualChannel = 0;  // row chosen with the manual channel buttons
     double phase = 0;           // position within the current step, 0..1
     int32_t extCount = 0;       // external clock pulses counted in the current step
+    // External clock timing, in host samples: the time since the last rising
+    // edge (or since the step was started by hand) and the period between the
+    // last two edges, 0 until two were seen. They place the phase between
+    // edges, so that a step of one pulse still has a low part.
+    int32_t extSinceEdge = 0;
+    int32_t extPeriod = 0;
     float heldA = 0, heldB = 0, heldC = 0; // row values latched at the last step not held
     float startPulseTimer = 0;  // seconds left of the START output pulse
     float prevExtClock = 0;     // previous external clock input, volts
@@ -54,6 +60,7 @@ struct Sequencer {
     void advance() noexcept;
     void carryPhase(double oldLength) noexcept;
     double stepLength(int s) const noexcept; // max(fine * divide, 0.0001)
+    int32_t pulsesPerStep(int s) const noexcept; // external clock pulses a step lasts, at least 1
 
     // Values a host or a file can set, as used: clamped before they index an array.
     int32_t activeSteps() const noexcept { return steps < 1 ? 1 : (steps > numSteps ? numSteps : steps); }

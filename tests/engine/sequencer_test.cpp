@@ -210,6 +210,77 @@ TEST(Sequencer, ExternalClockSwitchesAtFiveVoltsAndMovesThePhase)
     }
 }
 
+TEST(Sequencer, ExternalClockGivesAGatePerStepEvenWhenAStepLastsOnePulse)
+{
+    // A square clock, 10 V for 6 samples and 0 V for 6, running before the
+    // start so that its period is known. Whatever the DIVIDE and the pulse
+    // width, the clock output and the step's gate rise once in every step and
+    // fall within it, so that what is patched to them retriggers.
+    auto clockAt = [](int i) { return (i % 12) < 6 ? 10.0f : 0.0f; };
+    struct Case {
+        int divide;
+        float pw;
+        int pulsesPerStep;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 1},                             // 1/32: a step per pulse
+        {0, 0.9f, 1}, {0, 0.1f, 1}, {1, 0.9f, 2}, // 1/16 with a long pulse width
+        {3, 0.9f, 8}, {3, 0.5f, 8},
+    };
+    for (const Case& c : cases) {
+        Sequencer s = panelDefaultSequencer();
+        for (int k = 0; k < Sequencer::numSteps; ++k)
+            s.stepDiv[k] = divides[c.divide];
+        s.pulseWidth = c.pw;
+        for (int i = 0; i < 24; ++i)
+            s.process(clockAt(i), true, 0, Inputs{}.cp, -1, false, 1.0f / 48000);
+        s.start();
+        int clockRises = 0, gateRises = 0, clockLow = 0, gateLow = 0, completed = 0;
+        float prevClock = 0, prevGate = 0;
+        int last = s.step;
+        for (int i = 0; i < 12 * c.pulsesPerStep * 20; ++i) {
+            s.process(clockAt(i), true, 0, Inputs{}.cp, -1, false, 1.0f / 48000);
+            if (s.step != last) {
+                if (i > 0) { // the step that began at the start has had no time
+                    EXPECT_EQ(clockRises, 1) << c.divide << " pw " << c.pw << " sample " << i;
+                    EXPECT_EQ(gateRises, 1) << c.divide << " pw " << c.pw << " sample " << i;
+                    EXPECT_GT(clockLow, 0) << c.divide << " pw " << c.pw << " sample " << i;
+                    EXPECT_GT(gateLow, 0) << c.divide << " pw " << c.pw << " sample " << i;
+                    ++completed;
+                }
+                clockRises = gateRises = clockLow = gateLow = 0;
+                prevGate = 0; // a new step's gate is another jack
+                last = s.step;
+            }
+            const float gate = s.gates[s.step];
+            clockRises += s.clockOut > 1.0f && prevClock <= 1.0f;
+            gateRises += gate > 1.0f && prevGate <= 1.0f;
+            clockLow += s.clockOut < 1.0f;
+            gateLow += gate < 1.0f;
+            prevClock = s.clockOut;
+            prevGate = gate;
+        }
+        EXPECT_GE(completed, 18) << c.divide << " pw " << c.pw;
+    }
+
+    // With one step in use at 1/32 the step's gate rises at every clock pulse.
+    Sequencer s = panelDefaultSequencer();
+    for (int k = 0; k < Sequencer::numSteps; ++k)
+        s.stepDiv[k] = divides[0];
+    s.steps = 1;
+    for (int i = 0; i < 24; ++i)
+        s.process(clockAt(i), true, 0, Inputs{}.cp, -1, false, 1.0f / 48000);
+    s.start();
+    int rises = 0;
+    float prev = 0;
+    for (int i = 0; i < 12 * 16; ++i) {
+        s.process(clockAt(i), true, 0, Inputs{}.cp, -1, false, 1.0f / 48000);
+        rises += s.gates[0] > 1.0f && prev <= 1.0f;
+        prev = s.gates[0];
+    }
+    EXPECT_EQ(rises, 16);
+}
+
 TEST(Sequencer, HostClockStepsStayLockedToTheBeatsWhateverTheChunks)
 {
     struct Case { const char* name; float rate; double bpm; std::vector<int> divide; std::vector<float> fine; };
