@@ -35,12 +35,6 @@ struct PanelReader {
     }
 };
 
-// Envelope coefficient for a segment whose time constant is `seconds` x `factor`.
-float envelopeCoef(float seconds, float rateTimesFactor) noexcept
-{
-    return 1.0f - fastExp2(-1.442695f / std::max(seconds * rateTimesFactor, 1.0f));
-}
-
 } // namespace
 
 void ZQ48Engine::updateParameters() noexcept
@@ -131,10 +125,10 @@ void ZQ48Engine::updateParameters() noexcept
         const int a = envBase[k];
         EnvelopeParams& e = envParams[k];
         e.mode = p.index(envModeCtl[k], 3);
-        e.attackCoef = envelopeCoef(expMap(p(a), 0.002f, 10.0f) * scale, r * 0.68212825f);
-        e.decayCoef = envelopeCoef(expMap(p(a + 1), 0.002f, 10.0f) * scale, r * 0.43478262f);
+        e.attackCoef = onePoleCoeff(expMap(p(a), 0.002f, 10.0f) * scale, r * 0.68212825f);
+        e.decayCoef = onePoleCoeff(expMap(p(a + 1), 0.002f, 10.0f) * scale, r * 0.43478262f);
         e.sustain = p(a + 2) * 10.0f;
-        e.releaseCoef = envelopeCoef(expMap(p(a + 3), 0.002f, 10.0f) * scale, r * 0.43478262f);
+        e.releaseCoef = onePoleCoeff(expMap(p(a + 3), 0.002f, 10.0f) * scale, r * 0.43478262f);
     }
 
     // LFOs.

@@ -170,7 +170,12 @@ void KeyboardController::tick() noexcept
     const float rate = sampleRate > 1.0f ? sampleRate : 1.0f;
     // One-pole glide with time constant portaTime / 2, run in double so that it
     // arrives instead of stalling where the float step rounds to nothing.
-    const float coef = portaOn ? dsp::onePoleCoeff(portaTime * 0.5f, rate) : 1.0f;
+    if (portaTime != glideCoefTime || rate != glideCoefRate) {
+        glideCoefTime = portaTime;
+        glideCoefRate = rate;
+        glideCoef = dsp::onePoleCoeff(portaTime * 0.5f, rate);
+    }
+    const float coef = portaOn ? glideCoef : 1.0f;
     const double droopStep = droop ? 0.004 / static_cast<double>(rate) : 0.0; // 4 mV per second
 
     const int count = voiceCount();

@@ -46,6 +46,9 @@ struct KeyboardController {
     float lastVelocity = 0.8f; // velocity of the most recent note-on
     int32_t triggerLength = 96; // host samples (2 ms)
     uint32_t stampCounter = 0;
+    // The glide coefficient for the portamento time and rate it was computed
+    // at; tick() computes it again only when either changes.
+    float glideCoefTime = -1, glideCoefRate = 0, glideCoef = 1;
 
     KeyboardController() { heldNotes.reserve(maxHeldNotes); }
 

@@ -38,11 +38,15 @@ inline float expMap(float v, float lo, float hi) noexcept
 }
 
 // Coefficient of y += (target - y) * c for a time constant in seconds; never
-// shorter than one sample, so c never exceeds 1 - 1/e.
+// shorter than one sample, so c never exceeds 1 - 1/e. Computed in double
+// from expm1: a ten-second time constant at 768 kHz gives c near 2e-7, which
+// the float exponential would miss by half, so long envelopes, glides and
+// lags would run fast by up to a half at the highest rates. Called once per
+// render call or on a change, never per sample.
 inline float onePoleCoeff(float seconds, float rate) noexcept
 {
-    const float samples = seconds * rate;
-    return 1.0f - fastExp2(-log2e / (samples > 1.0f ? samples : 1.0f));
+    const double samples = static_cast<double>(seconds) * static_cast<double>(rate);
+    return static_cast<float>(-std::expm1(-1.0 / (samples > 1.0 ? samples : 1.0)));
 }
 
 // Saturating curve close to tanh. The argument is held within +-4.97 here, so

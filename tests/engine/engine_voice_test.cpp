@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "dsp/primitives.h"
 #include "engine_test_support.h"
@@ -59,13 +62,118 @@ TEST(EngineVoice, LongDecayArrivesAtItsSustain)
     EXPECT_EQ(e->jackValue[jack::adsr1_out][0], 6.0f);
 }
 
+// The stated envelope times hold within 1 % at the lowest and the highest
+// internal rate: an attack crosses 10 V after its time, a decay or release
+// falls from 10 V to 1 V in its time (a time constant of a 2.3rd of it).
+// Rendered through a voice for segments up to one second (the x1/10 range).
+TEST(EngineVoice, EnvelopeTimesHoldAtEveryRateAndFactor)
+{
+    struct Rate {
+        double hz;
+        int factor;
+    };
+    const Rate rates[] = {{44100, 1}, {192000, 4}};
+    struct Case {
+        const char* what;
+        float knob;
+        int timeRange;
+    };
+    const Case cases[] = {{"1 s (x1/10)", 1.0f, 1}, {"0.14 s", 0.5f, 0}, {"2 ms", 0.0f, 0}};
+    auto firstBelow = [](const std::vector<float>& x, size_t from, float level) {
+        for (size_t i = from; i < x.size(); ++i)
+            if (x[i] <= level)
+                return static_cast<double>(i - from);
+        return -1.0;
+    };
+    for (const Rate& r : rates) {
+        for (const Case& c : cases) {
+            const double seconds = dsp::expMap(c.knob, 0.002f, 10.0f) * (c.timeRange == 1 ? 0.1 : 1.0);
+            const double tolerance = seconds * 0.01 + 1.5 / r.hz;                // 1 %, and the sample grid
+            const auto samples = static_cast<size_t>(seconds * r.hz * 2.1 + 64); // attack, then decay
+            const std::string where =
+                std::string(c.what) + " at " + std::to_string(static_cast<int>(r.hz)) + " x" + std::to_string(r.factor);
+
+            // ADSR-1 attacks with this time towards a full sustain; ADSR-2
+            // attacks at once and decays with this time towards 0 V.
+            auto e = makeEngine(r.factor, r.hz);
+            set(*e, ctl::adsr1_a, c.knob);
+            set(*e, ctl::adsr1_s, 1.0f);
+            set(*e, ctl::adsr1_time, static_cast<float>(c.timeRange));
+            set(*e, ctl::adsr2_a, 0.0f);
+            set(*e, ctl::adsr2_d, c.knob);
+            set(*e, ctl::adsr2_s, 0.0f);
+            set(*e, ctl::adsr2_time, static_cast<float>(c.timeRange));
+            JackRecorder rec(*e, {jack::adsr1_out, jack::adsr2_out});
+            e->keyboard.noteOn(60, 0.8f);
+            render(*e, samples);
+            const double attack = firstTimeAtOrAbove(rec.trace(0), 10.0f, r.hz);
+            EXPECT_NEAR(attack, seconds, tolerance) << "attack " << where;
+            // The decay starts at the peak (between host samples above 1x).
+            const auto& adsr2 = rec.trace(1);
+            const auto peak = static_cast<size_t>(std::max_element(adsr2.begin(), adsr2.end()) - adsr2.begin());
+            ASSERT_GT(adsr2[peak], 9.99f) << where;
+            const double decay = firstBelow(adsr2, peak, 1.0f) / r.hz;
+            EXPECT_NEAR(decay, seconds, tolerance) << "decay " << where;
+
+            // ADSR-1 releases from its 10 V sustain with this time.
+            set(*e, ctl::adsr1_r, c.knob);
+            rec.clear();
+            e->keyboard.noteOff(60);
+            render(*e, static_cast<size_t>(seconds * r.hz * 1.1 + 64));
+            const double release = firstBelow(rec.trace(0), 0, 1.0f) / r.hz;
+            EXPECT_NEAR(release, seconds, tolerance) << "release " << where;
+        }
+    }
+}
+
+// The same for the ten-second segments, from the coefficients the mapping
+// gives (a voice's level after n samples has a closed form): at 44.1 kHz 1x
+// and 192 kHz 4x, every knob position and both time ranges.
+TEST(EngineVoice, EnvelopeCoefficientsGiveTheirTimesUpToTenSeconds)
+{
+    struct Rate {
+        double hz;
+        int factor;
+    };
+    const Rate rates[] = {{44100, 1}, {192000, 4}};
+    for (const Rate& r : rates) {
+        auto e = makeEngine(r.factor, r.hz);
+        const double internal = r.hz * r.factor;
+        for (int range : {0, 1}) {
+            for (float knob : {0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f}) {
+                set(*e, ctl::adsr1_a, knob);
+                set(*e, ctl::adsr1_d, knob);
+                set(*e, ctl::adsr1_r, knob);
+                set(*e, ctl::adsr1_time, static_cast<float>(range));
+                e->updateParameters();
+                const EnvelopeParams& p = e->envParams[0];
+                const double seconds = dsp::expMap(knob, 0.002f, 10.0f) * (range == 1 ? 0.1 : 1.0);
+                // Samples until the attack from 0 V towards 13 V reaches 10 V,
+                // and until a fall towards 0 V covers 10 V to 1 V.
+                const double attack = std::ceil(std::log(3.0 / 13.0) / std::log1p(-double(p.attackCoef))) / internal;
+                const double decay = std::ceil(std::log(0.1) / std::log1p(-double(p.decayCoef))) / internal;
+                const double release = std::ceil(std::log(0.1) / std::log1p(-double(p.releaseCoef))) / internal;
+                const double tolerance = seconds * 0.01 + 1.0 / internal;
+                const std::string where = std::to_string(knob) + (range == 1 ? " x1/10" : " x1") + " at " +
+                                          std::to_string(static_cast<int>(r.hz)) + " x" + std::to_string(r.factor);
+                EXPECT_NEAR(attack, seconds, tolerance) << "attack " << where;
+                EXPECT_NEAR(decay, seconds, tolerance) << "decay " << where;
+                EXPECT_NEAR(release, seconds, tolerance) << "release " << where;
+                if (knob == 1.0f && range == 0)
+                    std::printf("10 s segments at %.0f Hz x%d: attack %.3f s, decay %.3f s, release %.3f s\n", r.hz,
+                                r.factor, attack, decay, release);
+            }
+        }
+    }
+}
+
 TEST(EngineVoice, IntegratorArrivesRisingAndFalling)
 {
     auto e = makeEngine(2);
     set(*e, ctl::int_lag, 1.0f);  // 3 s lag, a 1.3 s time constant
     set(*e, ctl::vp_level, 1.0f); // 10 V
     plug(*e, jack::vp_pos, jack::int_in);
-    renderSeconds(*e, 18.0);
+    renderSeconds(*e, 20.0); // fifteen time constants
     EXPECT_NEAR(e->jackValue[jack::int_out][0], 10.0f, 1e-5f);
 
     set(*e, ctl::vp_level, 0.2f); // falls to 2 V, 0.87 times as fast

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -218,8 +219,8 @@ TEST(KeyboardController, TriggerLastsTwoMillisecondsAsTheControlTickReadsIt)
 TEST(KeyboardController, GlideFollowsItsTimeConstant)
 {
     // portaTime = expMap(kb_porta, 0.1, 10) * 0.5; the glide's time constant is half of it.
-    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
-        for (float porta : {0.0f, 0.3f, 0.7f}) {
+    for (float rate : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        for (float porta : {0.0f, 0.3f, 0.7f, 1.0f}) { // up to a 2.5 s time constant
             auto kb = preparedKeyboard(rate);
             kb.noteOn(36, 0.8f); // 0 V, reached at once
             kb.noteOff(36);
@@ -233,8 +234,11 @@ TEST(KeyboardController, GlideFollowsItsTimeConstant)
                 kb.tick();
                 ++n;
             }
-            // The coefficient comes from the fast exponential: within 1 %.
+            // Within 1 % at every rate, the longest glide at 192 kHz included.
             EXPECT_NEAR(n, tauSamples, tauSamples * 0.01 + 1) << rate << " porta " << porta;
+            if (porta == 1.0f && (rate == 44100.0f || rate == 192000.0f))
+                std::printf("glide at %.0f Hz: time constant %.4f s, stated %.4f s\n", rate, n / rate,
+                            tauSamples / rate);
         }
     }
     // kb_porta at 0: about 25 ms.
