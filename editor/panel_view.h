@@ -5,8 +5,11 @@
 // unscaled pixels. Its parts live in files of their own:
 //   panel_view.cpp        construction, hit tests, geometry, values, cords
 //   panel_view_paint.cpp  painting
-//   panel_view_mouse.cpp  mouse handling, cord editing, learn menu, self-test
-//   panel_view_timer.cpp  the 33 ms timer and selective repaint
+//   panel_view_mouse.cpp       mouse handling
+//   panel_view_cord_edit.cpp   patch cord editing (rules in cord_rules.h)
+//   panel_view_learn_menu.cpp  the MIDI learn menu
+//   panel_view_self_test.cpp   the self-test
+//   panel_view_timer.cpp       the 33 ms timer and selective repaint
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +86,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
 
     // MIDI learn menu.
     void learnMenu(const juce::String& id);
+    juce::PopupMenu learnMenuItems(const juce::String& id) const; // the menu as it would show now
     void learnMenuFinished(const juce::String& id, int result);
 
     // Self-test.

@@ -1,9 +1,6 @@
-// The canvas timer, every 33 ms: compares one cheap state key per control,
-// lamp, meter and key with the last tick's and repaints only the areas of the
-// items that changed.
-// This first version leaves the cords alone (they are repainted by the cord
-// changes themselves); stepping the moving ropes, the wheel label's countdown
-// and the repaint statistics come with the canvas's interaction.
+// The canvas timer, every 33 ms: one cheap state key per control, lamp, meter
+// and key is compared with the last tick's, and only the areas of the items
+// that changed are repainted, together with the cords that still swing.
 
 #include "panel_view.h"
 
@@ -12,19 +9,37 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace zq {
+
+namespace {
+constexpr float restingMotion = 0.02f; // a rope moving less than this is left alone
+constexpr int statisticsTicks = 80;    // one statistics line every 80 ticks (about 2.6 s)
+
+// The rectangle with each of x, y, width and height rounded on its own.
+juce::Rectangle<int> rounded(juce::Rectangle<float> r)
+{
+    return {juce::roundToInt(r.getX()), juce::roundToInt(r.getY()), juce::roundToInt(r.getWidth()),
+            juce::roundToInt(r.getHeight())};
+}
+
+juce::Rectangle<float> grown(juce::Rectangle<float> r, float left, float top, float right, float bottom)
+{
+    return {r.getX() - left, r.getY() - top, std::max(0.0f, r.getWidth() + left + right),
+            std::max(0.0f, r.getHeight() + top + bottom)};
+}
+} // namespace
 
 void PanelView48::markIfChanged(juce::RectangleList<int>& dirty, std::vector<int>& states, size_t index, int key,
                                 juce::Rectangle<float> area)
 {
     if (index >= states.size())
-        states.resize(index + 1, INT_MIN);
+        states.resize(index + 1, INT_MIN); // a key no item takes: the first tick finds all changed
     if (states[index] == key)
         return;
     states[index] = key;
-    dirty.add(juce::Rectangle<int>(juce::roundToInt(area.getX()), juce::roundToInt(area.getY()),
-                                   juce::roundToInt(area.getWidth()), juce::roundToInt(area.getHeight())));
+    dirty.add(rounded(area));
     if (&states == &controlState)
         ++changedControls;
     else if (&states == &ledState)
@@ -37,34 +52,39 @@ void PanelView48::markIfChanged(juce::RectangleList<int>& dirty, std::vector<int
 
 juce::Rectangle<int> PanelView48::cableBounds(const CableRope& rope) const
 {
+    // The curve's bounds, 20 pixels wider at the sides and below and 70 at the
+    // top, where the plugs and cord ends stand above it.
     const auto b = rope.toPath().getBounds();
-    const float height = b.getY() + std::max(b.getHeight() + 40, 0.0f) - 20 - (b.getY() - 70);
-    return {juce::roundToInt(b.getX() - 20), juce::roundToInt(b.getY() - 70),
-            juce::roundToInt(std::max(b.getWidth() + 40, 0.0f)), juce::roundToInt(std::max(height, 0.0f))};
+    const float top = b.getY() - 70;
+    const float height = b.getY() + std::max(b.getHeight() + 40, 0.0f) - 20 - top;
+    return {juce::roundToInt(b.getX() - 20), juce::roundToInt(top), juce::roundToInt(std::max(b.getWidth() + 40, 0.0f)),
+            juce::roundToInt(std::max(height, 0.0f))};
 }
 
 void PanelView48::timerCallback()
 {
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    double seconds = (now - lastTick) * 0.001;
+    if (!(seconds >= 0.001)) // early, or not a number
+        seconds = 0.001;
+    const float dt = static_cast<float>(std::min(seconds, 0.05)); // a blocked thread never throws the ropes
+    lastTick = now;
+
     const auto& a = *assets;
     const float k = a.pxmm / 2;
-    lastTick = juce::Time::getMillisecondCounterHiRes();
+    const auto& status = processor.status;
     juce::RectangleList<int> dirty;
-
-    const auto grown = [](juce::Rectangle<float> r, float left, float top, float right, float bottom) {
-        return juce::Rectangle<float>(r.getX() - left, r.getY() - top, std::max(0.0f, r.getWidth() + left + right),
-                                      std::max(0.0f, r.getHeight() + top + bottom));
-    };
 
     for (size_t i = 0; i < controls.size(); ++i) {
         const auto& c = controls[i];
         int key = static_cast<int>(std::lround(controlValue(c) * 4000.0f));
         if (c.kind == ControlKind::button)
             key = &c == pressedButton ? 1 : 0;
-        else if (c.id == "kb_bender")
-            key = static_cast<int>(std::lround(processor.status.bendPosition.load() * 1000.0f));
+        else if (c.id == "kb_bender") // drawn from the published bend, so keyed by it
+            key = static_cast<int>(std::lround(status.bendPosition.load() * 1000.0f));
         const float g = 2 * a.pxmm;
-        const float extraTop = c.kind == ControlKind::knob ? 3 * a.pxmm : 0.0f;
-        markIfChanged(dirty, controlState, i, key, grown(c.box, g, g + extraTop, g, g));
+        const float above = c.kind == ControlKind::knob ? 3 * a.pxmm : 0.0f; // the knob's raised cap
+        markIfChanged(dirty, controlState, i, key, grown(c.box, g, g + above, g, g));
     }
 
     for (size_t i = 0; i < leds.size(); ++i) {
@@ -75,7 +95,7 @@ void PanelView48::timerCallback()
 
     for (size_t i = 0; i < meters.size(); ++i) {
         const auto& m = meters[i];
-        const float level = m.id == "vu_l" ? processor.status.meterL.load() : processor.status.meterR.load();
+        const float level = m.id == "vu_l" ? status.meterL.load() : status.meterR.load();
         const float dB = std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
         const float left = (m.x - m.w / 2 - a.x0) * k, right = (m.x + m.w / 2 - a.x0) * k;
         const float top = (m.y - m.h / 2 - a.y0) * a.cosT * k, bottom = (m.y + m.h / 2 - a.y0) * a.cosT * k;
@@ -85,15 +105,58 @@ void PanelView48::timerCallback()
 
     for (size_t i = 0; i < keys.size(); ++i) {
         const int note = 36 + keys[i].index;
-        const bool lit = note >= 0 && note < 128 && processor.status.keyLit[static_cast<size_t>(note)].load();
+        const bool lit = note >= 0 && note < 128 && status.keyLit[static_cast<size_t>(note)].load();
         markIfChanged(dirty, keyState, i, lit ? 1 : 0, grown(keys[i].bounds, 3, 3, 3, 3));
     }
 
+    // Swinging cords; while a cord is in the hand every cord moves, so cords
+    // that were frozen settle too.
+    const auto plugTop = [this](int jack) {
+        return jack >= 0 && static_cast<size_t>(jack) < jackPoints.size()
+                   ? jackPoints[static_cast<size_t>(jack)].plugTop
+                   : juce::Point<float>();
+    };
+    for (auto& cable : drawnCables) {
+        if (!(cable.rope.motion >= restingMotion) && !draggingCable)
+            continue;
+        dirty.add(cableBounds(cable.rope));
+        cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);
+        dirty.add(cableBounds(cable.rope));
+    }
+
+    if (draggingCable) {
+        dirty.add(cableBounds(dragRope));
+        dragRope.step(plugTop(dragFromJack), dragPos, dt);
+        dirty.add(cableBounds(dragRope));
+        // The plug in the hand and the drop target's ring.
+        dirty.add(rounded(juce::Rectangle<float>(7 * a.pxmm, 17 * a.pxmm).withCentre(dragPos)));
+    }
+
+    if (valueLabelTicks > 0 && --valueLabelTicks == 0)
+        repaint(); // the wheel's value label goes
+
     dirty.consolidate();
+    const auto bounds = getLocalBounds();
     for (const auto& r : dirty) {
-        const auto visible = r.getIntersection(getLocalBounds());
+        const auto visible = r.getIntersection(bounds);
         if (visible.getWidth() > 0 && visible.getHeight() > 0)
             repaint(visible);
+    }
+
+    if (debugPaint) {
+        for (const auto& r : dirty) {
+            paintPixels += static_cast<double>(r.getWidth()) * static_cast<double>(r.getHeight());
+            ++paintRects;
+        }
+        if (++paintTicks >= statisticsTicks) {
+            // Rates as if the window were 2 seconds long.
+            std::printf("paint: %d rects, %.0f kpx/s; ctl %d led %d meter %d key %d\n", paintRects / 2,
+                        paintPixels * 0.0005, changedControls, changedLeds, changedMeters, changedKeys);
+            std::fflush(stdout);
+            paintTicks = paintRects = 0;
+            changedControls = changedLeds = changedMeters = changedKeys = 0;
+            paintPixels = 0;
+        }
     }
 }
 

@@ -1,0 +1,55 @@
+// The panel's MIDI learn menu: a right press on a control opens it; it arms
+// learning for the control's parameter or removes its controller. The
+// processor binds the next controller it receives.
+
+#include "panel_view.h"
+
+#include "zq48_processor.h"
+
+namespace zq {
+
+juce::PopupMenu PanelView48::learnMenuItems(const juce::String& id) const
+{
+    const int target = processor.paramIds.indexOf(id);
+    int cc = -1;
+    if (target >= 0)
+        for (int c = 0; c < 128 && cc < 0; ++c)
+            if (processor.ccMap[static_cast<size_t>(c)].load() == target)
+                cc = c; // the lowest, when several drive the parameter
+    const bool armed = processor.learnArmed.load();
+
+    juce::PopupMenu menu;
+    menu.addItem(1, armed ? "Waiting for a MIDI CC..." : "MIDI Learn", !armed, false);
+    menu.addItem(2, cc >= 0 ? "Clear MIDI CC " + juce::String(cc) : juce::String("No MIDI CC assigned"), cc >= 0,
+                 false);
+    return menu;
+}
+
+void PanelView48::learnMenu(const juce::String& id)
+{
+    // Without a screen there is nowhere to show a menu (a canvas painted off
+    // screen by a test or a render tool).
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+    const auto mouse = juce::Desktop::getMousePosition();
+    // The menu may be answered after the canvas is gone: the callback checks.
+    juce::Component::SafePointer<PanelView48> canvas(this);
+    learnMenuItems(id).showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 1, 1}),
+                                     [canvas, id](int result) {
+                                         if (auto* view = canvas.getComponent())
+                                             view->learnMenuFinished(id, result);
+                                     });
+}
+
+void PanelView48::learnMenuFinished(const juce::String& id, int result)
+{
+    if (result == 1) {
+        // Target first, then the flag: the audio thread that sees the flag sees the target.
+        processor.learnTarget.exchange(processor.paramIds.indexOf(id));
+        processor.learnArmed.exchange(true);
+    } else if (result == 2) {
+        processor.clearMidiLearn(id);
+    }
+}
+
+} // namespace zq
