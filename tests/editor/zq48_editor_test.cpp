@@ -182,3 +182,19 @@ TEST(EditorWindow, PaintsWithoutADisplay)
     EXPECT_EQ(picture.getHeight(), 716);
     editor_testing::writePicture(picture, "editor_default.png");
 }
+
+TEST(EditorWindow, PicturesOfTheFourViews)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    for (int size : { 1116, 1800 }) {
+        e.setSize(size, size * 1156 / 1800);
+        for (int view = 0; view < 4; ++view) {
+            e.setView(view, false);
+            const auto picture = f.paintEditor();
+            EXPECT_EQ(picture.getWidth(), size);
+            editor_testing::writePicture(picture, juce::String("view_") + ZQ48Editor::viewNames[view] + "_"
+                                                      + juce::String(size) + ".png");
+        }
+    }
+}

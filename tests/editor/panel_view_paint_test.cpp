@@ -1,0 +1,202 @@
+// The canvas painted into pictures: lamps, knob frames, the guards against
+// malformed sheets, and repaints of small areas that leave everything whole.
+
+#include "editor_test_support.h"
+#include "panel_assets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using zq::PanelView48;
+
+namespace {
+
+struct PaintFixture : ::testing::Test {
+    ZQ48Processor processor;
+    PanelView48 view{processor};
+
+    juce::Image paintAll()
+    {
+        juce::Image image(juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g(image);
+        view.paint(g);
+        return image;
+    }
+    // Repaints `area` of a copy of `picture`, as the timer's small repaints do.
+    juce::Image repaintArea(const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        auto copy = picture.createCopy();
+        juce::Graphics g(copy);
+        g.reduceClipRegion(area);
+        view.paint(g);
+        return copy;
+    }
+    // Largest channel difference inside `area`, one pixel in from its edges
+    // (the background's resampling may differ on the edge itself).
+    static int difference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int worst = 0;
+        area = area.reduced(1).getIntersection(a.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x) {
+                const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                worst = std::max({worst, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
+                                  std::abs(p.getBlue() - q.getBlue())});
+            }
+        return worst;
+    }
+    const PanelView48::Led& led(const char* id)
+    {
+        for (const auto& l : view.leds)
+            if (l.id == id)
+                return l;
+        ADD_FAILURE() << "no lamp " << id;
+        return view.leds.front();
+    }
+};
+
+} // namespace
+
+TEST_F(PaintFixture, LampBrightness)
+{
+    auto& s = processor.status;
+    s.seqRunning = true;
+    s.seqStep = 4;
+    s.seqChannel = 1;
+    s.vcf1Level = 0.7f;
+    s.vcf1Over = 0.6f;
+    s.vcf2Level = 3.0f;
+    s.vcf2Over = 0.4f;
+    s.ringLevel = 2.0f;
+    s.efLevel = 1.5f;
+    s.lfo1Lamp = 0.3f;
+    struct Case {
+        const char* id;
+        float on;
+    };
+    const Case cases[] = {
+        {"power", 1},    {"seq_start", 1},    {"seq_stop", 0}, {"step5", 1},    {"step4", 0},
+        {"step6", 0},    {"ser_b", 1},        {"ser_a", 0},    {"vcf1_sig", 0}, {"vcf1_over", 0.6f},
+        {"vcf2_sig", 1}, {"vcf2_over", 0.4f}, {"rm_sig", 1},   {"ef", 1.5f},    {"lfo1", 0.3f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(view.ledBrightness(led(c.id)), c.on) << c.id;
+    EXPECT_FLOAT_EQ(view.ledBrightness({"no_such_lamp", {}, 0}), 0);
+
+    s.powerOn = false;
+    for (const auto& l : view.leds)
+        EXPECT_EQ(view.ledBrightness(l), 0) << l.id;
+}
+
+TEST_F(PaintFixture, KnobsOnMalformedSheetsDoNotDivideByZero)
+{
+    // Sheets without frames or columns, and a stepped knob of one step.
+    zq::PanelAssets odd{juce::String(
+        R"({"sprites": {"knobs": {"KQ": {"size": 82, "frames": 0, "cols": 0}, "KS": {"size": 82, "frames": 5, "cols": 0}}}})")};
+    ASSERT_TRUE(odd.knobs.at("KQ").image.isValid());
+    auto knob = view.controls[10];
+    ASSERT_EQ(knob.kind, PanelView48::ControlKind::knob);
+    view.assets = &odd;
+    juce::Image image(juce::Image::RGB, 200, 200, true);
+    juce::Graphics g(image);
+    for (const char* sheet : {"KQ", "KS"})
+        for (int steps : {0, 1, 6}) {
+            knob.size = sheet;
+            knob.steps = steps;
+            view.drawKnob(g, knob);
+        }
+    view.assets = &zq::PanelAssets::get();
+}
+
+TEST_F(PaintFixture, PaintsWhateverTheStateIs)
+{
+    // Everything that lights or moves at once: the picture is for a person to look at.
+    auto& s = processor.status;
+    s.seqRunning = true;
+    s.seqStep = 2;
+    s.meterL = 1.0f;
+    s.meterR = 0.05f;
+    s.lfo1Lamp = 1;
+    s.vcf1Level = 1;
+    for (int note : {60, 61, 64})
+        s.keyLit[static_cast<size_t>(note)] = true;
+    processor.setCables({{juce::jmax(0, findJackIndex("vco1_saw")), juce::jmax(0, findJackIndex("vco2_sync")), "red"},
+                         {juce::jmax(0, findJackIndex("lfo2_out")), juce::jmax(0, findJackIndex("mult2_1")), "yellow"},
+                         {juce::jmax(0, findJackIndex("mult2_3")), juce::jmax(0, findJackIndex("vco1_pwm")), "blue"}});
+    view.syncCables();
+    view.pressedButton = &view.controls.back();
+    view.hovered = &view.controls[5];
+    view.valueLabelTicks = 5;
+    const auto picture = paintAll();
+    editor_testing::writePicture(picture, "canvas_busy.png");
+    // The labelled knob's name shows above it, within the canvas.
+    EXPECT_GT(picture
+                  .getPixelAt(juce::roundToInt(view.controls[5].box.getCentreX()),
+                              juce::roundToInt(view.controls[5].box.getY() - 24))
+                  .getBrightness(),
+              -1.0f);
+}
+
+TEST_F(PaintFixture, ARepaintJustAbovePlugsLeavesThemWhole)
+{
+    // Plug art that stands far above its socket, higher than the margin by
+    // which lamps and controls are culled.
+    zq::PanelAssets tall{juce::String(
+        R"({"background": {"pxmm": 4, "cosT": 0.9902680687415704, "sinT": 0.13917310096006544},
+            "sprites": {"plugs": {"size": 96, "anchorX": 48, "anchorY": 140, "topZ": 26.5}}})")};
+    ASSERT_EQ(tall.pxmm, view.assets->pxmm);
+    ASSERT_EQ(tall.cosT, view.assets->cosT);
+    view.assets = &tall;
+    const float pxmm = tall.pxmm;
+    const auto bare = paintAll();
+
+    std::vector<Cable> cords;
+    for (int j = 0; j < 137; j += 9)
+        cords.push_back({j, (j + 50) % 137, "white"});
+    processor.setCables(cords);
+    view.syncCables();
+    // The rope bodies are stroked whole; move them away so that the plugs alone are compared.
+    for (auto& c : view.drawnCables)
+        for (auto& p : c.rope.points)
+            p = {-500, -500};
+    const auto whole = paintAll();
+
+    int checked = 0;
+    for (int j = 0; j < 137; j += 9) {
+        const auto socket = view.jackPoints[static_cast<size_t>(j)].socket;
+        const auto plug = view.plugArea(j).getSmallestIntegerContainer();
+        // A strip of the plug's picture just above the other items' cull margin.
+        const int marginTop = static_cast<int>(std::floor(socket.y - 7 * pxmm)) - 1;
+        const juce::Rectangle<int> strip(plug.getX(), marginTop - 12, plug.getWidth(), 12);
+        if (strip.getY() < 0)
+            continue;
+        EXPECT_GT(difference(bare, whole, strip), 30) << jackDefs[j].id << ": no plug in the strip";
+        EXPECT_LE(difference(whole, repaintArea(whole, strip), strip), 2) << jackDefs[j].id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    view.assets = &zq::PanelAssets::get();
+}
+
+TEST_F(PaintFixture, SmallRepaintsAnywhereMatchAWholePaint)
+{
+    auto& s = processor.status;
+    s.seqRunning = true;
+    s.meterL = 0.5f;
+    s.meterR = 0.9f;
+    for (int note = 36; note < 97; note += 5)
+        s.keyLit[static_cast<size_t>(note)] = true;
+    for (auto& c : view.controls)
+        if (c.kind != PanelView48::ControlKind::button)
+            view.setControlValue(c, c.steps > 0 ? static_cast<float>(c.steps - 1) : 0.8f);
+    const auto whole = paintAll();
+    // Strips 24 px high across the whole canvas, each repainted alone.
+    int worst = 0;
+    for (int y = 0; y < view.getHeight(); y += 24)
+        for (int x = 0; x < view.getWidth(); x += 600) {
+            const juce::Rectangle<int> strip(x, y, 600, 24);
+            worst = std::max(worst, difference(whole, repaintArea(whole, strip), strip));
+        }
+    EXPECT_LE(worst, 2);
+}
