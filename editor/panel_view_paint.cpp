@@ -44,6 +44,39 @@ bool inside(juce::Rectangle<float> r, juce::Point<float> p)
     return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
 }
 
+// The background at the canvas's own resolution, each pixel the mean of a
+// 2 x 2 block of the picture; made once per process and picture, so that a
+// repaint copies pixels instead of resampling the full-size picture. Message
+// thread only.
+const juce::Image& halfSize(const juce::Image& picture)
+{
+    static std::vector<std::pair<juce::Image, juce::Image>> made; // picture (kept alive), half-size copy
+    for (const auto& [source, half] : made)
+        if (source.getPixelData() == picture.getPixelData())
+            return half;
+    const int w = picture.getWidth() / 2, h = picture.getHeight() / 2;
+    juce::Image half(picture.getFormat(), std::max(w, 1), std::max(h, 1), true);
+    {
+        // Source and copy share the pixel format, so each byte is averaged as it stands.
+        const juce::Image::BitmapData in(picture, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out(half, juce::Image::BitmapData::writeOnly);
+        const int stride = in.pixelStride;
+        for (int y = 0; y < h; ++y) {
+            const juce::uint8* top = in.getLinePointer(2 * y);
+            const juce::uint8* bottom = in.getLinePointer(2 * y + 1);
+            juce::uint8* line = out.getLinePointer(y);
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < stride; ++c) {
+                    const int i0 = 2 * x * stride + c, i1 = i0 + stride;
+                    line[x * out.pixelStride + c] =
+                        static_cast<juce::uint8>((top[i0] + top[i1] + bottom[i0] + bottom[i1] + 2) / 4);
+                }
+        }
+    }
+    made.emplace_back(picture, half);
+    return made.back().second;
+}
+
 } // namespace
 
 void PanelView48::paint(juce::Graphics& g)
@@ -56,14 +89,13 @@ void PanelView48::paint(juce::Graphics& g)
         return;
     }
 
-    // Only the clip's part of the background, scaled down by two.
+    // Only the clip's part of the background, at half the picture's size.
     const auto clip = g.getClipBounds();
-    const auto source =
-        juce::Rectangle<int>(clip.getX() * 2, clip.getY() * 2, clip.getWidth() * 2, clip.getHeight() * 2)
-            .getIntersection(a.background.getBounds());
+    const auto& background = halfSize(a.background);
+    const auto source = clip.getIntersection(background.getBounds());
     if (!source.isEmpty())
-        g.drawImage(a.background, clip.getX(), clip.getY(), source.getWidth() / 2, source.getHeight() / 2,
-                    source.getX(), source.getY(), source.getWidth(), source.getHeight());
+        g.drawImage(background, source.getX(), source.getY(), source.getWidth(), source.getHeight(), source.getX(),
+                    source.getY(), source.getWidth(), source.getHeight());
 
     const auto clipF = clip.toFloat();
     const float mx = 5 * a.pxmm, my = 7 * a.pxmm;
