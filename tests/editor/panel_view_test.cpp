@@ -12,7 +12,7 @@ using Kind = PanelView48::ControlKind;
 
 namespace {
 
-struct CanvasFixture : ::testing::Test {
+struct CanvasLayoutFixture : ::testing::Test {
     ZQ48Processor processor;
     PanelView48 view{processor};
 
@@ -33,7 +33,7 @@ struct CanvasFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(CanvasFixture, BuildsItsListsAndRuns)
+TEST_F(CanvasLayoutFixture, BuildsItsListsAndRuns)
 {
     EXPECT_EQ(view.getWidth(), 1800);
     EXPECT_EQ(view.getHeight(), 2159);
@@ -68,7 +68,7 @@ TEST(PanelView, DebugPaintOnlyForExactlyOne)
     unsetenv("ZQ48_DEBUGPAINT");
 }
 
-TEST_F(CanvasFixture, HitTestEdges)
+TEST_F(CanvasLayoutFixture, HitTestEdges)
 {
     auto& fine = control("vco1_fine");
     const auto centre = fine.box.getCentre();
@@ -98,7 +98,7 @@ TEST_F(CanvasFixture, HitTestEdges)
     EXPECT_EQ(view.controlAt({-10, -10}), nullptr);
 }
 
-TEST_F(CanvasFixture, JacksAndKeys)
+TEST_F(CanvasLayoutFixture, JacksAndKeys)
 {
     const float pxmm = view.assets->pxmm;
     const auto s = view.jackPoints[40].socket;
@@ -123,7 +123,7 @@ TEST_F(CanvasFixture, JacksAndKeys)
     EXPECT_EQ(view.keyAt({5, 5}), -1);
 }
 
-TEST_F(CanvasFixture, SliderAndPositionGeometry)
+TEST_F(CanvasLayoutFixture, SliderAndPositionGeometry)
 {
     const auto& a = *view.assets;
     const float h = a.pxmm / 2;
@@ -155,7 +155,7 @@ TEST_F(CanvasFixture, SliderAndPositionGeometry)
     EXPECT_EQ(view.positionAt(single, p1), 0);
 }
 
-TEST_F(CanvasFixture, LeversOfFewerThanTwoPositionsDoNotDivideByZero)
+TEST_F(CanvasLayoutFixture, LeversOfFewerThanTwoPositionsDoNotDivideByZero)
 {
     auto lever = control("vco1_wave");
     ASSERT_EQ(lever.kind, Kind::lever);
@@ -170,7 +170,7 @@ TEST_F(CanvasFixture, LeversOfFewerThanTwoPositionsDoNotDivideByZero)
     }
 }
 
-TEST_F(CanvasFixture, SetControlValueSnapsAndIgnoresWhatItCannotSet)
+TEST_F(CanvasLayoutFixture, SetControlValueSnapsAndIgnoresWhatItCannotSet)
 {
     auto& cutoff = control("vcf1_cutoff");
     view.setControlValue(cutoff, 0.25f);
@@ -191,7 +191,7 @@ TEST_F(CanvasFixture, SetControlValueSnapsAndIgnoresWhatItCannotSet)
     EXPECT_FLOAT_EQ(view.controlValue(unknown), 0.0f);
 }
 
-TEST_F(CanvasFixture, CordsKeepTheirRopesWhenUnchanged)
+TEST_F(CanvasLayoutFixture, CordsKeepTheirRopesWhenUnchanged)
 {
     processor.setCables({{0, 60, "red"}, {1, 61, "blue"}});
     view.syncCables();
