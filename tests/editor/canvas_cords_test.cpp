@@ -11,12 +11,7 @@ namespace {
 
 using namespace editor_testing;
 
-struct CordFixture : ::testing::Test {
-    EditorFixture f;
-    zq::PanelView48& canvas = f.canvas();
-    ZQ48Processor& processor = *f.processor;
-    CanvasMouse mouse{canvas, {}, {}, {}};
-
+struct CordFixture : CanvasTest {
     static int J(const char* id) { return findJackIndex(id); }
     juce::Point<float> at(const char* id)
     {

@@ -32,11 +32,7 @@ std::vector<Item> items(const juce::PopupMenu& menu)
     return out;
 }
 
-struct LearnFixture : ::testing::Test {
-    EditorFixture f;
-    zq::PanelView48& canvas = f.canvas();
-    ZQ48Processor& processor = *f.processor;
-
+struct LearnFixture : CanvasTest {
     // One block carrying a controller message, as the host would send it.
     void controller(int number, int value)
     {
@@ -120,7 +116,6 @@ TEST_F(LearnFixture, ARightPressOnAKnobLeavesItAndTheGestureAlone)
     auto& knob = control(canvas, "vco1_pw");
     canvas.setControlValue(knob, 0.3f);
     HostLog host(processor);
-    CanvasMouse mouse{canvas, {}, {}, {}};
     mouse.press(knob.box.getCentre(), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ(canvas.dragging, nullptr);
     mouse.dragBy(0, -50);

@@ -4,6 +4,8 @@
 // and double clicks, with modifier keys. Also readers of what the canvas sends
 // on: the editor-to-audio actions and the host's gesture and value calls.
 
+#include "editor_test_support.h"
+#include "panel_assets.h"
 #include "panel_view.h"
 #include "ui_message.h"
 #include "zq48_processor.h"
@@ -158,6 +160,15 @@ struct HostLog : juce::AudioProcessorListener {
     {
         calls.push_back("end " + std::to_string(index));
     }
+};
+
+// An open editor's canvas with a mouse on it.
+struct CanvasTest : ::testing::Test {
+    EditorFixture f;
+    zq::PanelView48& canvas = f.canvas();
+    ZQ48Processor& processor = *f.processor;
+    CanvasMouse mouse{canvas, {}, {}, {}};
+    const zq::PanelAssets& assets = zq::PanelAssets::get();
 };
 
 } // namespace editor_testing

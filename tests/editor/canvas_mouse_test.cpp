@@ -15,13 +15,7 @@ namespace {
 using namespace editor_testing;
 using Kind = zq::PanelView48::ControlKind;
 
-struct CanvasFixture : ::testing::Test {
-    EditorFixture f;
-    zq::PanelView48& canvas = f.canvas();
-    ZQ48Processor& processor = *f.processor;
-    CanvasMouse mouse{canvas, {}, {}, {}};
-    const zq::PanelAssets& assets = zq::PanelAssets::get();
-
+struct CanvasFixture : CanvasTest {
     zq::PanelView48::Control& c(const char* id) { return control(canvas, id); }
     float value(const char* id) { return canvas.controlValue(c(id)); }
     juce::Point<float> centre(const char* id)

@@ -12,12 +12,7 @@ namespace {
 
 using namespace editor_testing;
 
-struct TimerFixture : ::testing::Test {
-    EditorFixture f;
-    zq::PanelView48& canvas = f.canvas();
-    ZQ48Processor& processor = *f.processor;
-    const zq::PanelAssets& assets = zq::PanelAssets::get();
-
+struct TimerFixture : CanvasTest {
     // One tick's repaint, 33 ms after the last: rectangles and pixels (before
     // the canvas clip) and the items found changed.
     struct Tick {
@@ -106,7 +101,6 @@ TEST_F(TimerFixture, ALampChangeRepaintsOnlyTheLampInEighths)
 TEST_F(TimerFixture, AButtonIsKeyedByItsPressNotItsValue)
 {
     tick();
-    CanvasMouse mouse{canvas, {}, {}, {}};
     const auto& button = control(canvas, "seq_stop");
     const size_t i = static_cast<size_t>(&button - canvas.controls.data());
     mouse.press(button.box.getCentre());
@@ -132,7 +126,6 @@ TEST_F(TimerFixture, TheBenderIsKeyedByThePublishedBend)
     EXPECT_EQ(canvas.controlState[i], 1);
 
     // The mouse moving the lever's own parameter changes no key.
-    CanvasMouse mouse{canvas, {}, {}, {}};
     mouse.press(canvas.sliderCapBounds(bender).getCentre());
     mouse.dragBy(40, 0);
     EXPECT_EQ(tick().controls, 0);
@@ -174,7 +167,6 @@ TEST_F(TimerFixture, AFreshCordTakesOneStepAndRestsUntilACordIsDragged)
     EXPECT_EQ(tick().rects, 0);
 
     // A cord in the hand sets every cord moving and repaints around the plug.
-    CanvasMouse mouse{canvas, {}, {}, {}};
     mouse.press(canvas.jackPoints[static_cast<size_t>(findJackIndex("lfo1_out"))].socket);
     mouse.dragBy(30, 40);
     const auto t = tick();
@@ -212,7 +204,6 @@ TEST_F(TimerFixture, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
 
 TEST_F(TimerFixture, TheWheelLabelRunsOutAfter25Ticks)
 {
-    CanvasMouse mouse{canvas, {}, {}, {}};
     mouse.wheel(control(canvas, "vco1_pw").box.getCentre(), 0.1f);
     for (int i = 0; i < 24; ++i)
         canvas.timerCallback();
