@@ -11,7 +11,7 @@ namespace {
 
 using namespace editor_testing;
 
-struct CordFixture : CanvasTest {
+struct PanelCords : CanvasTest {
     static int J(const char* id) { return findJackIndex(id); }
     juce::Point<float> at(const char* id)
     {
@@ -35,7 +35,7 @@ struct CordFixture : CanvasTest {
     using L = std::vector<std::string>;
 };
 
-TEST_F(CordFixture, NewCordsCycleThroughTheSixColoursAndPickingUpDoesNotAdvance)
+TEST_F(PanelCords, NewCordsCycleThroughTheSixColoursAndPickingUpDoesNotAdvance)
 {
     const char* outs[] = {"vco1_saw", "vco2_saw", "vco3_saw", "noise_white", "lfo1_out", "lfo2_out", "vco1_tri"};
     const char* ins[] = {"vcf1_in", "vcf2_in", "vca1_in", "vca2_in", "rev_in", "vcf1_cv", "vcf2_cv"};
@@ -50,7 +50,7 @@ TEST_F(CordFixture, NewCordsCycleThroughTheSixColoursAndPickingUpDoesNotAdvance)
     EXPECT_EQ(canvas.colourCounter, 7);
 }
 
-TEST_F(CordFixture, APressStartsACordThatExistsOnlyInTheHandUntilDropped)
+TEST_F(PanelCords, APressStartsACordThatExistsOnlyInTheHandUntilDropped)
 {
     mouse.press(at("vco1_saw"));
     EXPECT_TRUE(canvas.draggingCable);
@@ -72,7 +72,7 @@ TEST_F(CordFixture, APressStartsACordThatExistsOnlyInTheHandUntilDropped)
     EXPECT_TRUE(processor.getCables().empty());
 }
 
-TEST_F(CordFixture, TheDropTakesTheLastDragPositionNotTheRelease)
+TEST_F(PanelCords, TheDropTakesTheLastDragPositionNotTheRelease)
 {
     mouse.press(at("vco1_saw"));
     mouse.dragTo(at("vcf1_in"));
@@ -81,7 +81,7 @@ TEST_F(CordFixture, TheDropTakesTheLastDragPositionNotTheRelease)
     EXPECT_EQ(cords(), (L{"vco1_saw>vcf1_in red"}));
 }
 
-TEST_F(CordFixture, APluggedCordKeepsItsHandShapeAndSettlesToItsSpan)
+TEST_F(PanelCords, APluggedCordKeepsItsHandShapeAndSettlesToItsSpan)
 {
     plug("vcf1_in", "vco1_saw"); // dragged from the input, dropped on the output
     EXPECT_EQ(cords(), (L{"vco1_saw>vcf1_in red"}));
@@ -96,7 +96,7 @@ TEST_F(CordFixture, APluggedCordKeepsItsHandShapeAndSettlesToItsSpan)
     EXPECT_EQ(drawn.rope.points.back(), canvas.jackPoints[static_cast<size_t>(J("vcf1_in"))].plugTop);
 }
 
-TEST_F(CordFixture, PickingUpAnInputsCordAndDroppingItOnAnotherInputMovesIt)
+TEST_F(PanelCords, PickingUpAnInputsCordAndDroppingItOnAnotherInputMovesIt)
 {
     plug("vco1_saw", "vcf1_in");
     plug("lfo1_out", "vca1_in");
@@ -112,7 +112,7 @@ TEST_F(CordFixture, PickingUpAnInputsCordAndDroppingItOnAnotherInputMovesIt)
     EXPECT_EQ(canvas.drawnCables.size(), 2u);
 }
 
-TEST_F(CordFixture, ShiftStartsASecondCordFromAnOutputButPicksUpAtAnInput)
+TEST_F(PanelCords, ShiftStartsASecondCordFromAnOutputButPicksUpAtAnInput)
 {
     plug("vco1_saw", "vcf1_in");
     plug("vco1_saw", "vcf2_in", juce::ModifierKeys(CanvasMouse::left | juce::ModifierKeys::shiftModifier));
@@ -135,7 +135,7 @@ TEST_F(CordFixture, ShiftStartsASecondCordFromAnOutputButPicksUpAtAnInput)
     EXPECT_TRUE(cords().empty());
 }
 
-TEST_F(CordFixture, ACordDroppedOnAFedInputReplacesItsCord)
+TEST_F(PanelCords, ACordDroppedOnAFedInputReplacesItsCord)
 {
     plug("vco1_saw", "vcf1_in");
     plug("lfo1_out", "vca1_in");
@@ -143,7 +143,7 @@ TEST_F(CordFixture, ACordDroppedOnAFedInputReplacesItsCord)
     EXPECT_EQ(cords(), (L{"lfo1_out>vca1_in yellow", "noise_white>vcf1_in blue"}));
 }
 
-TEST_F(CordFixture, AltOrARightPressPullsEveryCordOutOfAJack)
+TEST_F(PanelCords, AltOrARightPressPullsEveryCordOutOfAJack)
 {
     plug("vco1_saw", "vcf1_in");
     plug("vco1_saw", "vcf2_in", juce::ModifierKeys(CanvasMouse::left | juce::ModifierKeys::shiftModifier));
@@ -159,7 +159,7 @@ TEST_F(CordFixture, AltOrARightPressPullsEveryCordOutOfAJack)
     EXPECT_TRUE(canvas.drawnCables.empty());
 }
 
-TEST_F(CordFixture, TheTwoMultiplesNeverFeedEachOther)
+TEST_F(PanelCords, TheTwoMultiplesNeverFeedEachOther)
 {
     plug("mult1_2", "mult1_4");
     EXPECT_TRUE(cords().empty()) << "two jacks of one multiple";
@@ -172,7 +172,7 @@ TEST_F(CordFixture, TheTwoMultiplesNeverFeedEachOther)
     EXPECT_EQ(cords(), (L{"mult2_3>mult1_2 yellow", "mult2_4>mult1_3 green"}));
 }
 
-TEST_F(CordFixture, ACordDroppedBackOnItsJackGoesToTheEndOfTheList)
+TEST_F(PanelCords, ACordDroppedBackOnItsJackGoesToTheEndOfTheList)
 {
     plug("vco1_saw", "vcf1_in");
     plug("lfo1_out", "vca1_in");
@@ -180,7 +180,7 @@ TEST_F(CordFixture, ACordDroppedBackOnItsJackGoesToTheEndOfTheList)
     EXPECT_EQ(cords(), (L{"lfo1_out>vca1_in yellow", "vco1_saw>vcf1_in red"}));
 }
 
-TEST_F(CordFixture, APresetLoadKeepsTheRopesOfUnchangedCords)
+TEST_F(PanelCords, APresetLoadKeepsTheRopesOfUnchangedCords)
 {
     plug("vco1_saw", "vcf1_in");
     plug("lfo1_out", "vca1_in");

@@ -32,7 +32,7 @@ std::vector<Item> items(const juce::PopupMenu& menu)
     return out;
 }
 
-struct LearnFixture : CanvasTest {
+struct PanelLearnMenu : CanvasTest {
     // One block carrying a controller message, as the host would send it.
     void controller(int number, int value)
     {
@@ -44,13 +44,13 @@ struct LearnFixture : CanvasTest {
     void SetUp() override { processor.prepareToPlay(48000, 64); }
 };
 
-TEST_F(LearnFixture, AControlWithoutAControllerOffersLearning)
+TEST_F(PanelLearnMenu, AControlWithoutAControllerOffersLearning)
 {
     EXPECT_EQ(items(canvas.learnMenuItems("vcf1_cutoff")),
               (std::vector<Item>{{1, "MIDI Learn", true, false}, {2, "No MIDI CC assigned", false, false}}));
 }
 
-TEST_F(LearnFixture, ABoundControlOffersToClearItsController)
+TEST_F(PanelLearnMenu, ABoundControlOffersToClearItsController)
 {
     const int target = processor.paramIds.indexOf("vcf1_cutoff");
     processor.ccMap[7].store(target);
@@ -63,7 +63,7 @@ TEST_F(LearnFixture, ABoundControlOffersToClearItsController)
     EXPECT_EQ(items(canvas.learnMenuItems("vcf1_cutoff"))[1], (Item{2, "No MIDI CC assigned", false, false}));
 }
 
-TEST_F(LearnFixture, WhileLearningWaitsEveryMenuSaysSoAndClearingStillWorks)
+TEST_F(PanelLearnMenu, WhileLearningWaitsEveryMenuSaysSoAndClearingStillWorks)
 {
     processor.ccMap[3].store(processor.paramIds.indexOf("vco1_pw"));
     canvas.learnMenuFinished("vcf1_cutoff", 1);
@@ -75,7 +75,7 @@ TEST_F(LearnFixture, WhileLearningWaitsEveryMenuSaysSoAndClearingStillWorks)
     EXPECT_EQ(processor.ccMap[3].load(), -1);
 }
 
-TEST_F(LearnFixture, ADismissedMenuChangesNothing)
+TEST_F(PanelLearnMenu, ADismissedMenuChangesNothing)
 {
     const int target = processor.paramIds.indexOf("vco1_pw");
     processor.ccMap[9].store(target);
@@ -84,7 +84,7 @@ TEST_F(LearnFixture, ADismissedMenuChangesNothing)
     EXPECT_EQ(processor.ccMap[9].load(), target);
 }
 
-TEST_F(LearnFixture, ALearnedControllerMovesTheControlOnThePanel)
+TEST_F(PanelLearnMenu, ALearnedControllerMovesTheControlOnThePanel)
 {
     canvas.learnMenuFinished("vcf1_cutoff", 1);
     controller(74, 10); // captured for learning, bound at the next block
@@ -104,14 +104,14 @@ TEST_F(LearnFixture, ALearnedControllerMovesTheControlOnThePanel)
     EXPECT_EQ(canvas.paintRects, 1);
 }
 
-TEST_F(LearnFixture, AnUnknownIdArmsNothingItCouldBind)
+TEST_F(PanelLearnMenu, AnUnknownIdArmsNothingItCouldBind)
 {
     EXPECT_EQ(items(canvas.learnMenuItems("no_such_control"))[1], (Item{2, "No MIDI CC assigned", false, false}));
     canvas.learnMenuFinished("no_such_control", 1);
     EXPECT_EQ(processor.learnTarget.load(), -1);
 }
 
-TEST_F(LearnFixture, ARightPressOnAKnobLeavesItAndTheGestureAlone)
+TEST_F(PanelLearnMenu, ARightPressOnAKnobLeavesItAndTheGestureAlone)
 {
     auto& knob = control(canvas, "vco1_pw");
     canvas.setControlValue(knob, 0.3f);

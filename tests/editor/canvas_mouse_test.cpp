@@ -15,7 +15,7 @@ namespace {
 using namespace editor_testing;
 using Kind = zq::PanelView48::ControlKind;
 
-struct CanvasFixture : CanvasTest {
+struct PanelMouse : CanvasTest {
     zq::PanelView48::Control& c(const char* id) { return control(canvas, id); }
     float value(const char* id) { return canvas.controlValue(c(id)); }
     juce::Point<float> centre(const char* id)
@@ -28,7 +28,7 @@ struct CanvasFixture : CanvasTest {
     void TearDown() override { takeActions(processor); }
 };
 
-TEST_F(CanvasFixture, KnobDragsUpAPixelAt1Over220OfItsRangeAndFinerWithShift)
+TEST_F(PanelMouse, KnobDragsUpAPixelAt1Over220OfItsRangeAndFinerWithShift)
 {
     struct Case {
         bool shift;
@@ -49,7 +49,7 @@ TEST_F(CanvasFixture, KnobDragsUpAPixelAt1Over220OfItsRangeAndFinerWithShift)
     EXPECT_EQ(value("vco1_pw"), 0.0f);
 }
 
-TEST_F(CanvasFixture, AKnobDragReachesTheHostInsideOneGesture)
+TEST_F(PanelMouse, AKnobDragReachesTheHostInsideOneGesture)
 {
     HostLog host(processor);
     const int index = c("vco1_pw").param;
@@ -67,7 +67,7 @@ TEST_F(CanvasFixture, AKnobDragReachesTheHostInsideOneGesture)
     EXPECT_FALSE(canvas.showValueLabel);
 }
 
-TEST_F(CanvasFixture, ASteppedKnobStepsOncePast14PixelsAndOneStepPerEvent)
+TEST_F(PanelMouse, ASteppedKnobStepsOncePast14PixelsAndOneStepPerEvent)
 {
     auto& knob = c("vco1_range");
     ASSERT_EQ(knob.steps, 6);
@@ -87,7 +87,7 @@ TEST_F(CanvasFixture, ASteppedKnobStepsOncePast14PixelsAndOneStepPerEvent)
     mouse.release();
 }
 
-TEST_F(CanvasFixture, ASliderPressedOnItsCapKeepsItsValueAndOnItsTrackJumps)
+TEST_F(PanelMouse, ASliderPressedOnItsCapKeepsItsValueAndOnItsTrackJumps)
 {
     for (const char* id : {"pan_pos1", "vcf1_cutoff"}) {
         auto& slider = c(id);
@@ -126,7 +126,7 @@ TEST_F(CanvasFixture, ASliderPressedOnItsCapKeepsItsValueAndOnItsTrackJumps)
     }
 }
 
-TEST_F(CanvasFixture, TheBenderSpringsBackToTheMiddleAfterItsGesture)
+TEST_F(PanelMouse, TheBenderSpringsBackToTheMiddleAfterItsGesture)
 {
     auto& bender = c("kb_bender");
     HostLog host(processor);
@@ -143,7 +143,7 @@ TEST_F(CanvasFixture, TheBenderSpringsBackToTheMiddleAfterItsGesture)
     EXPECT_EQ(host.calls.back(), "value " + i) << "the return is a change of its own, after the gesture";
 }
 
-TEST_F(CanvasFixture, SwitchesAndLeversGoToThePositionNearestThePress)
+TEST_F(PanelMouse, SwitchesAndLeversGoToThePositionNearestThePress)
 {
     for (const char* id : {"vco1_wave", "par_range_a", "ser_mode"}) {
         auto& item = c(id);
@@ -163,7 +163,7 @@ TEST_F(CanvasFixture, SwitchesAndLeversGoToThePositionNearestThePress)
     }
 }
 
-TEST_F(CanvasFixture, AThreePositionTogglePicksItsPositionByZone)
+TEST_F(PanelMouse, AThreePositionTogglePicksItsPositionByZone)
 {
     auto& toggle = c("adsr1_mode");
     ASSERT_EQ(toggle.positions, 3);
@@ -181,7 +181,7 @@ TEST_F(CanvasFixture, AThreePositionTogglePicksItsPositionByZone)
     }
 }
 
-TEST_F(CanvasFixture, ATwoPositionToggleFlipsWhereverPressedAndOnlyOnThePress)
+TEST_F(PanelMouse, ATwoPositionToggleFlipsWhereverPressedAndOnlyOnThePress)
 {
     auto& toggle = c("vco1_keycv");
     const float before = canvas.controlValue(toggle);
@@ -196,7 +196,7 @@ TEST_F(CanvasFixture, ATwoPositionToggleFlipsWhereverPressedAndOnlyOnThePress)
     mouse.release();
 }
 
-TEST_F(CanvasFixture, SequencerButtonsPostTheirActionsOnThePress)
+TEST_F(PanelMouse, SequencerButtonsPostTheirActionsOnThePress)
 {
     struct Case {
         const char* id;
@@ -221,7 +221,7 @@ TEST_F(CanvasFixture, SequencerButtonsPostTheirActionsOnThePress)
     }
 }
 
-TEST_F(CanvasFixture, ManualGateIsHeldExactlyAsLongAsTheButton)
+TEST_F(PanelMouse, ManualGateIsHeldExactlyAsLongAsTheButton)
 {
     takeActions(processor);
     mouse.press(centre("adsr_manual"));
@@ -234,7 +234,7 @@ TEST_F(CanvasFixture, ManualGateIsHeldExactlyAsLongAsTheButton)
     EXPECT_TRUE(takeActions(processor).empty());
 }
 
-TEST_F(CanvasFixture, KeysPlayAGlissandoThatEndsOffTheKeyboard)
+TEST_F(PanelMouse, KeysPlayAGlissandoThatEndsOffTheKeyboard)
 {
     takeActions(processor);
     const auto k24 = keyPoint(canvas, 24), k25 = keyPoint(canvas, 25), k26 = keyPoint(canvas, 26);
@@ -263,7 +263,7 @@ TEST_F(CanvasFixture, KeysPlayAGlissandoThatEndsOffTheKeyboard)
     EXPECT_EQ(takeActions(processor), (std::vector<Action>{{T::keyDown, 62}, {T::keyUp, 62}}));
 }
 
-TEST_F(CanvasFixture, ThePressDecidesTheGesture)
+TEST_F(PanelMouse, ThePressDecidesTheGesture)
 {
     // A press on a jack starts a cord even where a control's box covers it.
     for (const auto& j : canvas.jackPoints) {
@@ -295,7 +295,7 @@ TEST_F(CanvasFixture, ThePressDecidesTheGesture)
     mouse.drag(empty, {5, 50});
 }
 
-TEST_F(CanvasFixture, TheWheelTurnsKnobsAndSlidersAndScrollsOverAnythingElse)
+TEST_F(PanelMouse, TheWheelTurnsKnobsAndSlidersAndScrollsOverAnythingElse)
 {
     std::vector<float> scrolls;
     canvas.onScroll = [&](float dy) { scrolls.push_back(dy); };
@@ -332,7 +332,7 @@ TEST_F(CanvasFixture, TheWheelTurnsKnobsAndSlidersAndScrollsOverAnythingElse)
     EXPECT_EQ(scrolls, (std::vector<float>{-80, 40}));
 }
 
-TEST_F(CanvasFixture, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
+TEST_F(PanelMouse, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
 {
     for (const char* id : {"vco1_pw", "vcf1_cutoff", "vco1_range"}) {
         auto& item = c(id);
@@ -350,7 +350,7 @@ TEST_F(CanvasFixture, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
     EXPECT_EQ(canvas.controlValue(sw), 0.0f);
 }
 
-TEST_F(CanvasFixture, HoverFollowsTheMouseAndTheCursorShowsWhatCanBePlayed)
+TEST_F(PanelMouse, HoverFollowsTheMouseAndTheCursorShowsWhatCanBePlayed)
 {
     mouse.move(centre("vco1_pw"));
     EXPECT_EQ(canvas.hovered, &c("vco1_pw"));
@@ -367,7 +367,7 @@ TEST_F(CanvasFixture, HoverFollowsTheMouseAndTheCursorShowsWhatCanBePlayed)
     EXPECT_EQ(canvas.hovered, nullptr);
 }
 
-TEST_F(CanvasFixture, AControlWithoutAParameterRespondsButChangesNothing)
+TEST_F(PanelMouse, AControlWithoutAParameterRespondsButChangesNothing)
 {
     // A right press on a button (no parameter) acts like a left press.
     takeActions(processor);

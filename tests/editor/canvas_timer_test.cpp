@@ -12,7 +12,7 @@ namespace {
 
 using namespace editor_testing;
 
-struct TimerFixture : CanvasTest {
+struct PanelTimer : CanvasTest {
     // One tick's repaint, 33 ms after the last: rectangles and pixels (before
     // the canvas clip) and the items found changed.
     struct Tick {
@@ -45,7 +45,7 @@ struct TimerFixture : CanvasTest {
     }
 };
 
-TEST_F(TimerFixture, TheFirstTickRepaintsEveryItemAndAnIdlePanelNothingAfter)
+TEST_F(PanelTimer, TheFirstTickRepaintsEveryItemAndAnIdlePanelNothingAfter)
 {
     const auto first = tick();
     EXPECT_EQ(first.controls, static_cast<int>(canvas.controls.size()));
@@ -60,7 +60,7 @@ TEST_F(TimerFixture, TheFirstTickRepaintsEveryItemAndAnIdlePanelNothingAfter)
     }
 }
 
-TEST_F(TimerFixture, AMovingKnobRepaintsOnlyItsOwnBox)
+TEST_F(PanelTimer, AMovingKnobRepaintsOnlyItsOwnBox)
 {
     tick();
     const auto& knob = control(canvas, "vco1_pw");
@@ -79,7 +79,7 @@ TEST_F(TimerFixture, AMovingKnobRepaintsOnlyItsOwnBox)
                 2 * (area.getWidth() + area.getHeight()));
 }
 
-TEST_F(TimerFixture, ALampChangeRepaintsOnlyTheLampInEighths)
+TEST_F(PanelTimer, ALampChangeRepaintsOnlyTheLampInEighths)
 {
     tick();
     const size_t i = ledIndex("vcf1_over");
@@ -98,7 +98,7 @@ TEST_F(TimerFixture, ALampChangeRepaintsOnlyTheLampInEighths)
     EXPECT_EQ(tick().rects, 0);
 }
 
-TEST_F(TimerFixture, AButtonIsKeyedByItsPressNotItsValue)
+TEST_F(PanelTimer, AButtonIsKeyedByItsPressNotItsValue)
 {
     tick();
     const auto& button = control(canvas, "seq_stop");
@@ -114,7 +114,7 @@ TEST_F(TimerFixture, AButtonIsKeyedByItsPressNotItsValue)
     takeActions(processor);
 }
 
-TEST_F(TimerFixture, TheBenderIsKeyedByThePublishedBend)
+TEST_F(PanelTimer, TheBenderIsKeyedByThePublishedBend)
 {
     tick();
     const auto& bender = control(canvas, "kb_bender");
@@ -132,7 +132,7 @@ TEST_F(TimerFixture, TheBenderIsKeyedByThePublishedBend)
     mouse.release();
 }
 
-TEST_F(TimerFixture, MetersAreKeyedInTwoThirdsOfADecibel)
+TEST_F(PanelTimer, MetersAreKeyedInTwoThirdsOfADecibel)
 {
     ASSERT_EQ(canvas.meters.size(), 2u);
     processor.status.meterL.store(0.0f);
@@ -148,7 +148,7 @@ TEST_F(TimerFixture, MetersAreKeyedInTwoThirdsOfADecibel)
     EXPECT_EQ(t.rects, 1);
 }
 
-TEST_F(TimerFixture, AKeyLampRepaintsOnlyThatKey)
+TEST_F(PanelTimer, AKeyLampRepaintsOnlyThatKey)
 {
     tick();
     processor.status.keyLit[60].store(true);
@@ -159,7 +159,7 @@ TEST_F(TimerFixture, AKeyLampRepaintsOnlyThatKey)
     EXPECT_EQ(tick().keys, 1);
 }
 
-TEST_F(TimerFixture, AFreshCordTakesOneStepAndRestsUntilACordIsDragged)
+TEST_F(PanelTimer, AFreshCordTakesOneStepAndRestsUntilACordIsDragged)
 {
     processor.setCables({{findJackIndex("vco1_saw"), findJackIndex("vcf1_in"), "red"}});
     tick();
@@ -183,7 +183,7 @@ TEST_F(TimerFixture, AFreshCordTakesOneStepAndRestsUntilACordIsDragged)
     EXPECT_LT(ticks, 200);
 }
 
-TEST_F(TimerFixture, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
+TEST_F(PanelTimer, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
 {
     processor.setCables({{findJackIndex("vco1_saw"), findJackIndex("vcf1_in"), "red"}});
     auto& rope = canvas.drawnCables[0].rope;
@@ -202,7 +202,7 @@ TEST_F(TimerFixture, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
     }
 }
 
-TEST_F(TimerFixture, TheWheelLabelRunsOutAfter25Ticks)
+TEST_F(PanelTimer, TheWheelLabelRunsOutAfter25Ticks)
 {
     mouse.wheel(control(canvas, "vco1_pw").box.getCentre(), 0.1f);
     for (int i = 0; i < 24; ++i)
@@ -214,7 +214,7 @@ TEST_F(TimerFixture, TheWheelLabelRunsOutAfter25Ticks)
     EXPECT_EQ(canvas.valueLabelTicks, 0);
 }
 
-TEST_F(TimerFixture, DebugStatisticsPrintOneLineEvery80Ticks)
+TEST_F(PanelTimer, DebugStatisticsPrintOneLineEvery80Ticks)
 {
     canvas.debugPaint = true;
     testing::internal::CaptureStdout();
