@@ -13,7 +13,7 @@ packages=(
     g++ make ninja-build cmake pkg-config
     juce-modules-source juce-tools libxcursor-dev libjack-jackd2-dev
     libgtest-dev libbenchmark-dev
-    fontconfig-config fonts-dejavu-core xvfb xauth
+    fontconfig-config fonts-dejavu-core fonts-liberation xvfb xauth
     clang libclang-rt-14-dev
 )
 

@@ -1,12 +1,15 @@
 // The panel generator's legend checks: the panel's own printing passes, and a
 // text that is too small, crowds another, lies on a control or a jack, or
-// stands off the faces is reported.
+// stands off the faces is reported; so is a toggle, switch or lever whose
+// positions are not all told, and a jack name that leaves its place.
 
 #include "layout_document.h"
 #include "legend_checks.h"
 #include "plan.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +58,46 @@ TEST(LegendChecks, FaultyPrintingIsReported)
     for (const auto& c : cases) {
         Plan plan = panelPlan();
         plan.legends.push_back(c.legend);
+        const std::string report = joined(check(plan));
+        if (std::string(c.report).empty())
+            EXPECT_TRUE(report.empty()) << c.what << ":\n" << report;
+        else
+            EXPECT_NE(report.find(c.report), std::string::npos) << c.what << ":\n" << report;
+    }
+}
+
+TEST(LegendChecks, UntoldPositionsAndStrayJackNamesAreReported)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Plan&)> change;
+        const char* report;
+    };
+    auto toggle = [](Plan& p, const std::string& id) -> Toggle& {
+        for (auto& t : p.toggles)
+            if (t.id == id)
+                return t;
+        throw std::logic_error(id);
+    };
+    auto jack = [](Plan& p, const std::string& id) -> JackLabel& {
+        for (auto& j : p.jackLabels)
+            if (j.id == id)
+                return j;
+        throw std::logic_error(id);
+    };
+    const Case cases[] = {
+        {"an attenuator toggle without its marks", [&](Plan& p) { toggle(p, "vco2_att1").marks.clear(); },
+         "toggle vco2_att1 has 0 position legends for 2 positions"},
+        {"a HOLD toggle with one mark", [&](Plan& p) { toggle(p, "step7_hold").marks = {"OFF"}; },
+         "toggle step7_hold has 1 position legends"},
+        {"a switch with an empty mark", [](Plan& p) { p.switches.front().marks.back().clear(); }, "position legends"},
+        {"a jack name above its jack", [&](Plan& p) { jack(p, "vcf1_in").side = Side::above; },
+         "the name of jack vcf1_in is not below it"},
+        {"the ring modulator's output, named beside it over its lamp", [](Plan&) {}, ""},
+    };
+    for (const auto& c : cases) {
+        Plan plan = panelPlan();
+        c.change(plan);
         const std::string report = joined(check(plan));
         if (std::string(c.report).empty())
             EXPECT_TRUE(report.empty()) << c.what << ":\n" << report;

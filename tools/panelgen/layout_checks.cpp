@@ -3,6 +3,7 @@
 #include "control_table.h"
 #include "jack_table.h"
 #include "plan.h"
+#include "view_checks.h"
 
 #include <cmath>
 #include <map>
@@ -305,6 +306,8 @@ std::vector<std::string> checkLayoutDocument(const juce::var& doc)
         view("keyboard", { 0, 560, 900, 1090 });
         view("all", { 0, 0, 900, 1090 });
     }
+    for (const auto& p : checkViews(doc))
+        fail(p);
 
     const float k = m.k();
     const std::vector<Box> boxes = controlHitBoxes(doc);

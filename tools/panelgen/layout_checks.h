@@ -2,7 +2,8 @@
 // Checks of a layout document as the editor will read it: counts, every
 // control placed once with a kind that fits its table row, hit boxes apart
 // from each other and from the jacks, jacks on their module faces, and the
-// controls the canvas self-test drives where it expects them.
+// controls the canvas self-test drives where it expects them, and every view
+// showing instrument down to its lower edge.
 
 #include <juce_graphics/juce_graphics.h>
 

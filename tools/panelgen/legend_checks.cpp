@@ -6,6 +6,7 @@
 #include "legend_layout.h"
 #include "paint_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace panelgen {
@@ -67,6 +68,9 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
 {
     std::vector<std::string> problems;
     auto fail = [&](const std::string& s) { problems.push_back(s); };
+    if (!legendTypefaceInstalled())
+        fail(std::string("the legend typeface ") + kLegendTypeface +
+             " is not installed (Debian package fonts-liberation)");
 
     const auto legends = placeLegends(plan);
     const Mapping m = canvasMapping(doc);
@@ -168,6 +172,35 @@ std::vector<std::string> checkLegends(const Plan& plan, const juce::var& doc)
         }
         if (!inside)
             fail(std::string(kindName(legends[i].kind)) + " " + describe(legends[i]) + " is not within a module face");
+    }
+
+    // Every toggle, switch and lever tells each of its positions.
+    auto tellsPositions = [&](const char* kind, const std::string& id, int positions,
+                              const std::vector<std::string>& marks) {
+        const bool complete = static_cast<int>(marks.size()) == positions &&
+                              std::none_of(marks.begin(), marks.end(), [](const auto& t) { return t.empty(); });
+        if (!complete)
+            fail(std::string(kind) + " " + id + " has " + std::to_string(marks.size()) + " position legends for " +
+                 std::to_string(positions) + " positions");
+    };
+    for (const auto& t : plan.toggles)
+        tellsPositions("toggle", t.id, t.positions, t.marks);
+    for (const auto& sw : plan.switches)
+        tellsPositions("switch", sw.id, sw.positions, sw.marks);
+    for (const auto& lv : plan.levers)
+        tellsPositions("lever", lv.id, lv.positions, lv.marks);
+
+    // Jack names stand below their jack; only where a lamp sits right under
+    // the jack does its name go beside it.
+    for (const auto& jl : plan.jackLabels) {
+        const int j = findJackIndex(jl.id);
+        if (jl.text.empty() || j < 0 || jl.side == Side::below)
+            continue;
+        const bool lampBelow = std::any_of(plan.leds.begin(), plan.leds.end(), [&](const Led& l) {
+            return std::abs(l.x - jackDefs[j].x) < 3.0f && l.y > jackDefs[j].y && l.y - jackDefs[j].y < 14.0f;
+        });
+        if (!lampBelow)
+            fail("the name of jack " + jl.id + " is not below it, where jack names stand");
     }
     return problems;
 }

@@ -146,13 +146,14 @@ void knobLegends(Out& out, const Knob& k)
         double x, y, hw, hh;
     };
     std::vector<Mark> marks;
+    const float cap = k.markCap;
     auto place = [&](const std::string& text, double a, double tickOuter) {
-        const double w = widthMm(text, kMarkCap), h = halfHeightMm(text, kMarkCap) * 2;
+        const double w = widthMm(text, cap), h = halfHeightMm(text, cap) * 2;
         const double rad = a * M_PI / 180.0;
         const double rr =
             R + tickOuter + 0.7 + k.markGap + std::abs(std::sin(rad)) * w * 0.5 + std::abs(std::cos(rad)) * h * 0.5;
         const double x = k.x + rr * std::sin(rad), y = k.y - rr * std::cos(rad);
-        out.add(text, x, y, kMarkCap, LegendKind::mark, k.id);
+        out.add(text, x, y, cap, LegendKind::mark, k.id);
         marks.push_back({text, x, y, w * 0.5, h * 0.5});
     };
     const int stepped = static_cast<int>(k.marks.size());
@@ -202,6 +203,12 @@ void sliderLegends(Out& out, const Slider& s)
         // The cap reaches 4 mm to either side of the track, lifted above it.
         out.add(s.lo, s.x0 - 5.6, s.y, kMarkCap, LegendKind::mark, s.id, J::right);
         out.add(s.hi, s.x1 + 5.6, s.y, kMarkCap, LegendKind::mark, s.id, J::left);
+        if (s.labelSide == Side::left) {
+            // A channel's name ahead of its L .. R scale.
+            const double loWidth = s.lo.empty() ? 0.0 : widthMm(s.lo, kMarkCap) + 1.2;
+            out.add(s.label, s.x0 - 5.6 - loWidth, s.y, kNameCap, LegendKind::name, s.id, J::right);
+            return;
+        }
         // The cap is 9 mm deep and casts its shadow downwards: a name below
         // stands clear of both wherever the cap is.
         const double cx = (s.x0 + s.x1) * 0.5;
@@ -282,12 +289,16 @@ void leverLegends(Out& out, const Lever& l)
 void toggleLegends(Out& out, const Toggle& t)
 {
     // The bat stands up from the bushing: it reaches higher than its hit box.
-    constexpr double batUp = 6.4, batDown = 4.0;
+    constexpr double batUp = 7.9, batDown = 5.0;
     const bool horizontal = t.lpos == "horizontal";
     if (horizontal) {
+        // Over the two positions, left and right of the bushing, so that
+        // toggles standing close together each carry their own marks.
+        constexpr double boxTop = 5.2; // the hit box and the bat's lean, mm above the centre
         if (t.marks.size() >= 2) {
-            out.beside(t.marks[0], t.x, t.y, 5.6, 0, Side::left, kMarkCap, 0.3, LegendKind::mark, t.id);
-            out.beside(t.marks[1], t.x, t.y, 5.6, 0, Side::right, kMarkCap, 0.3, LegendKind::mark, t.id);
+            const double y = t.y - boxTop - 0.3 - kMarkCap * 0.5;
+            out.add(t.marks[0], t.x - 0.5, y, kMarkCap, LegendKind::mark, t.id, J::right);
+            out.add(t.marks[1], t.x + 0.5, y, kMarkCap, LegendKind::mark, t.id, J::left);
         }
     } else if (t.lpos == "right" || t.lpos == "left") {
         const Side side = t.lpos == "right" ? Side::right : Side::left;
@@ -338,9 +349,11 @@ std::vector<PlacedLegend> placeLegends(const Plan& plan)
         out.beside(l.label, l.x, l.y, 2.8, 2.8, l.labelSide, kNameCap, 0.5, LegendKind::name, "lamp " + l.id);
     for (const auto& jl : plan.jackLabels) {
         const int j = findJackIndex(jl.id);
+        // A waveform symbol names its jack at the size of the other symbols.
+        const bool symbol = !jl.text.empty() && jl.text[0] == '~';
         if (j >= 0)
-            out.beside(jl.text, jackDefs[j].x, jackDefs[j].y, 4.8, 4.7, jl.side, kNameCap, 0.5, LegendKind::name,
-                       "jack " + jl.id);
+            out.beside(jl.text, jackDefs[j].x, jackDefs[j].y, 4.8, 4.7, jl.side, symbol ? kMarkCap : kNameCap, 0.5,
+                       symbol ? LegendKind::mark : LegendKind::name, "jack " + jl.id);
     }
     for (const auto& k : plan.knobs)
         knobLegends(out, k);

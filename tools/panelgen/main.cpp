@@ -16,6 +16,7 @@
 #include "legend_checks.h"
 #include "legend_layout.h"
 #include "paint_background.h"
+#include "paint_common.h"
 #include "paint_sprites.h"
 #include "plan.h"
 #include "preview.h"
@@ -175,6 +176,11 @@ int main(int argc, char** argv)
         return writeLayout(juce::File(args[1]), text);
     }
     if (args.size() == 2 && args[0] == "--out") {
+        if (!legendTypefaceInstalled()) {
+            std::cerr << "the legend typeface " << kLegendTypeface
+                      << " is not installed (Debian package fonts-liberation)\n";
+            return 1;
+        }
         const juce::File dir(args[1]);
         juce::String text;
         int result = writeLayout(dir, text);

@@ -40,6 +40,11 @@ struct Noise {
 // along x) or per-column streaks (along y), and a finer grain.
 void brushTexture(juce::Image& image, juce::Rectangle<int> area, float streak, float grain, bool alongX, uint32_t seed);
 
+// Smooth value noise, about 0..1, with features one unit apart; and its sum
+// over octaves (fractal noise). The same seed gives the same field.
+float valueNoise(float x, float y, uint32_t seed);
+float fbm(float x, float y, int octaves, uint32_t seed);
+
 // Wood: a walnut grain running along x or y in the region.
 void woodTexture(juce::Image& image, juce::Rectangle<int> area, bool alongX, uint32_t seed);
 
@@ -52,11 +57,25 @@ void softShadow(juce::Graphics& g, const juce::Path& path, float radius, float a
 void fillCylinderSide(juce::Graphics& g, juce::Point<float> base, float r, float lift, juce::Colour light,
                       juce::Colour dark);
 
+// A panel button's bezel, the dark ring or frame the cap sits in, for a
+// button of w x h picture pixels (h already foreshortened) centred at c.
+// The background and the pressed-button pictures both paint it with this, so
+// that a pressed button changes its cap and nothing around it.
+float buttonRim(bool round);
+juce::Path buttonBezelPath(bool round, juce::Point<float> c, float w, float h);
+void paintButtonBezel(juce::Graphics& g, bool round, juce::Point<float> c, float w, float h);
+juce::Colour buttonCapColour(const std::string& colour);
+
 // Legends are sized by their cap height, the height of a capital's ink, which
 // is what decides whether a text can be read once the picture is scaled down.
-// Names and marks are set in a condensed bold sans, which keeps open counters
-// at a few screen pixels per letter.
+// They are set in a narrow grotesque (fonts-liberation), which keeps open
+// counters at a few screen pixels per letter and fits names between controls.
+inline constexpr const char* kLegendTypeface = "Liberation Sans Narrow";
 juce::Font legendFont(float capPx, bool bold);
+
+// Whether the legend typeface is installed: without it the printing would
+// silently fall back to another face of other widths.
+bool legendTypefaceInstalled();
 
 // Cap height of the legend font as a fraction of its nominal height.
 float legendCapRatio();
@@ -68,8 +87,8 @@ void drawWaveSymbol(juce::Graphics& g, const juce::String& symbol, juce::Point<f
 // Text of a legend, plain text or a waveform symbol, with its capitals
 // centred vertically on `anchor`; horizontally centred on it, or starting
 // (left) or ending (right) there.
-void drawLegendText(juce::Graphics& g, const juce::String& text, juce::Point<float> anchor, float capPx, bool bold,
-                    juce::Justification just = juce::Justification::centred);
+void drawLegendText(juce::Graphics& g, juce::Colour ink, const juce::String& text, juce::Point<float> anchor,
+                    float capPx, bool bold, juce::Justification just = juce::Justification::centred);
 
 // Advance width of a legend, pixels.
 float legendWidth(const juce::String& text, float capPx, bool bold);

@@ -49,44 +49,81 @@ juce::Point<float> onTop(juce::Point<float> top, float r, float a)
     return { top.x + r * std::sin(rad), top.y - r * std::cos(rad) * cosT };
 }
 
+// The knob's side, a short cylinder of radius r standing on `base`, seen
+// from the front: dark plastic (or metal) with knurled ridges that turn with
+// the knob, a highlight where the studio lamp reflects on its left and a
+// faint rim light on its right.
+void paintSkirt(juce::Graphics& g, juce::Point<float> base, float r, float lift, float angle, int ridges, bool metal)
+{
+    const juce::Colour dark = metal ? juce::Colour(0xff55554f) : juce::Colour(0xff050506);
+    const juce::Colour mid = metal ? juce::Colour(0xffa2a29c) : juce::Colour(0xff1c1c1f);
+    const juce::Colour shine = metal ? juce::Colour(0xfff4f4ee) : juce::Colour(0xff6a6a70);
+    juce::Path side;
+    side.addEllipse(base.x - r, base.y - r * cosT, 2 * r, 2 * r * cosT);
+    side.addRectangle(base.x - r, base.y - lift, 2 * r, lift);
+    side.setUsingNonZeroWinding(true);
+    juce::ColourGradient grad(dark, base.x - r, 0, dark, base.x + r, 0, false);
+    grad.addColour(0.12, mid);
+    grad.addColour(0.26, shine);
+    grad.addColour(0.36, mid);
+    grad.addColour(0.7, dark);
+    grad.addColour(0.9, mid.interpolatedWith(dark, 0.4f));
+    g.setGradientFill(grad);
+    g.fillPath(side);
+    // Knurling: each ridge a lit edge and a shaded one, seen only on the near half.
+    juce::Graphics::ScopedSaveState clip(g);
+    g.reduceClipRegion(side);
+    for (int i = 0; i < ridges; ++i) {
+        const float a = (angle + 360.0f * static_cast<float>(i) / static_cast<float>(ridges)) *
+                        juce::MathConstants<float>::pi / 180.0f;
+        if (std::cos(a) > 0.0f)
+            continue;
+        const float x = base.x + r * std::sin(a);
+        const float yb = base.y - r * std::cos(a) * cosT;
+        const float facing = -std::cos(a); // 1 facing the viewer, 0 at the edge
+        g.setColour(juce::Colours::white.withAlpha((metal ? 0.22f : 0.14f) * facing));
+        g.drawLine(x - 0.6f, yb, x - 0.6f, yb - lift, 0.8f);
+        g.setColour(juce::Colours::black.withAlpha(0.35f * facing));
+        g.drawLine(x + 0.6f, yb, x + 0.6f, yb - lift, 0.9f);
+    }
+}
+
 void paintKnob(juce::Graphics& g, const SheetSpec& s, juce::Point<float> base, float angle)
 {
     const float R = static_cast<float>(s.d) * 0.5f * S;
     const float lift = static_cast<float>(s.tall) * sinT * S;
     const juce::Point<float> top(base.x, base.y - lift);
-
-    // Knurled or fluted side: dark plastic with ridges that turn with the knob.
     const bool metal = s.key == "KF";
-    const juce::Colour sideLight = metal ? juce::Colour(0xffd8d8d4) : juce::Colour(0xff3a3a3c);
-    const juce::Colour sideDark = metal ? juce::Colour(0xff6a6a68) : juce::Colour(0xff070708);
     const float skirtR = s.key == "KP" ? R : R * 0.97f;
-    fillCylinderSide(g, base, skirtR, lift, sideLight, sideDark);
-    const int ridges = s.key == "KP" ? 36 : s.key == "KF" ? 24 : 30;
-    g.setColour((metal ? juce::Colours::black : juce::Colours::white).withAlpha(0.10f));
-    for (int i = 0; i < ridges; ++i) {
-        const float a = angle + 360.0f * static_cast<float>(i) / static_cast<float>(ridges);
-        const float rad = a * juce::MathConstants<float>::pi / 180.0f;
-        if (std::cos(rad) > 0.05f) // only ridges on the near (lower) half are seen
-            continue;
-        const float x = base.x + skirtR * std::sin(rad);
-        const float yb = base.y - skirtR * std::cos(rad) * cosT;
-        g.drawLine(x, yb, x, yb - lift, 0.9f);
-    }
 
-    // Top face.
+    // Contact shadow: the panel darkens right where the knob stands on it,
+    // a little more on the side away from the lamp.
+    {
+        juce::Path contact = ellipseAt(base.translated(0, 0.5f * S), skirtR + 0.35f * S);
+        softShadow(g, contact, S * 0.6f, 0.75f, 0, 0);
+    }
+    paintSkirt(g, base, skirtR, lift, angle, s.key == "KP" ? 72 : s.key == "KF" ? 36 : 54, metal);
+
+    // Top face: a flat disc with a chamfered rim, lit from the far side.
     const float topR = s.key == "KP" ? R * 0.96f : R * 0.9f;
-    juce::ColourGradient face(metal ? juce::Colour(0xfff2f2ee) : juce::Colour(0xff4a4a4e), top.x - topR * 0.4f,
-                              top.y - topR * 0.7f, metal ? juce::Colour(0xff8c8c88) : juce::Colour(0xff101012),
+    juce::ColourGradient face(metal ? juce::Colour(0xfff2f2ee) : juce::Colour(0xff3c3c40), top.x - topR * 0.4f,
+                              top.y - topR * 0.7f, metal ? juce::Colour(0xff8c8c88) : juce::Colour(0xff0e0e10),
                               top.x + topR * 0.5f, top.y + topR * 0.8f, false);
     g.setGradientFill(face);
     g.fillPath(ellipseAt(top, topR));
-    g.setColour(juce::Colours::white.withAlpha(metal ? 0.5f : 0.16f));
-    g.strokePath(ellipseAt(top, topR - 0.6f), juce::PathStrokeType(0.9f));
+    // The chamfer: bright where it faces the lamp, dark towards the viewer.
+    {
+        juce::ColourGradient chamfer(juce::Colours::white.withAlpha(metal ? 0.7f : 0.35f), top.x, top.y - topR * cosT,
+                                     juce::Colours::black.withAlpha(0.4f), top.x, top.y + topR * cosT, false);
+        chamfer.addColour(0.45, juce::Colours::transparentWhite);
+        g.setGradientFill(chamfer);
+        g.strokePath(ellipseAt(top, topR - 0.7f), juce::PathStrokeType(1.4f));
+    }
 
     if (s.key == "KQ" || s.key == "KM" || s.key == "KL") {
         // Brushed aluminium insert.
         const float capR = topR * 0.62f;
-        juce::ColourGradient cap(juce::Colour(0xffe4e4e0), top.x - capR, top.y - capR, juce::Colour(0xff8a8a86),
+        juce::ColourGradient cap(juce::Colour(0xffe8e8e4), top.x - capR, top.y - capR, juce::Colour(0xff8a8a86),
                                  top.x + capR, top.y + capR, false);
         cap.addColour(0.5, juce::Colour(0xffc4c4c0));
         g.setGradientFill(cap);
@@ -94,26 +131,45 @@ void paintKnob(juce::Graphics& g, const SheetSpec& s, juce::Point<float> base, f
         g.setColour(juce::Colours::black.withAlpha(0.08f));
         for (float rr = capR * 0.2f; rr < capR; rr += 1.3f)
             g.strokePath(ellipseAt(top, rr), juce::PathStrokeType(0.5f));
-        g.setColour(juce::Colours::black.withAlpha(0.5f));
-        g.strokePath(ellipseAt(top, capR), juce::PathStrokeType(0.8f));
+        g.setColour(juce::Colours::black.withAlpha(0.55f));
+        g.strokePath(ellipseAt(top, capR), juce::PathStrokeType(0.9f));
         // Pointer: a black line on the insert continued in white on the skirt.
         g.setColour(juce::Colour(0xff151515));
         g.drawLine(juce::Line<float>(onTop(top, capR * 0.15f, angle), onTop(top, capR, angle)), S * 0.45f);
         g.setColour(juce::Colour(0xfff4f2ea));
         g.drawLine(juce::Line<float>(onTop(top, capR * 1.05f, angle), onTop(top, topR * 0.98f, angle)), S * 0.5f);
     } else if (s.key == "KS") {
-        // Bar pointer across the top: a raised ridge with a white inlay.
+        // A raised bar across the top: long and pointed towards the value,
+        // with a white inlay that runs into a white tip; short, round and
+        // plain at its tail.
+        const float rad = angle * juce::MathConstants<float>::pi / 180.0f;
+        const juce::Point<float> d(std::sin(rad), -std::cos(rad) * cosT), n(std::cos(rad), std::sin(rad) * cosT);
+        const float half = S * 1.4f, tail = topR * 0.42f, tip = topR * 1.0f;
+        const juce::Point<float> c = top.translated(0, -1.2f * sinT * S); // the bar's top stands 1.2 mm higher
         juce::Path bar;
-        const float w = S * 1.3f;
-        const auto a = onTop(top, topR * 0.95f, angle), b = onTop(top, topR * 0.95f, angle + 180);
-        bar.startNewSubPath(a);
-        bar.lineTo(b);
-        g.setColour(juce::Colour(0xff2c2c2e));
-        g.strokePath(bar, juce::PathStrokeType(w * 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour(juce::Colours::white.withAlpha(0.12f));
-        g.strokePath(bar, juce::PathStrokeType(w * 1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour(juce::Colour(0xfff4f2ea));
-        g.drawLine(juce::Line<float>(onTop(top, topR * 0.1f, angle), a), S * 0.5f);
+        bar.startNewSubPath(c + d * tip);
+        bar.lineTo(c + d * (tip * 0.5f) + n * half);
+        bar.lineTo(c - d * tail + n * half);
+        bar.addCentredArc(c.x - d.x * tail, c.y - d.y * tail, half, half * cosT, 0,
+                          rad + juce::MathConstants<float>::halfPi,
+                          rad + juce::MathConstants<float>::halfPi + juce::MathConstants<float>::pi);
+        bar.lineTo(c + d * (tip * 0.5f) - n * half);
+        bar.closeSubPath();
+        softShadow(g, bar, S * 0.4f, 0.6f, 0, S * 0.5f);
+        juce::ColourGradient bg(juce::Colour(0xff4a4a50), c.x, c.y - half * 1.5f, juce::Colour(0xff101012), c.x,
+                                c.y + half * 1.5f, false);
+        g.setGradientFill(bg);
+        g.fillPath(bar);
+        g.setColour(juce::Colours::black.withAlpha(0.8f));
+        g.strokePath(bar, juce::PathStrokeType(0.9f));
+        juce::Path point;
+        point.startNewSubPath(c + d * (tip - 0.8f));
+        point.lineTo(c + d * (tip * 0.62f) + n * (half * 0.5f));
+        point.lineTo(c + d * (tip * 0.62f) - n * (half * 0.5f));
+        point.closeSubPath();
+        g.setColour(juce::Colour(0xfff6f4ec));
+        g.fillPath(point);
+        g.drawLine(juce::Line<float>(c + d * (topR * 0.02f), c + d * (tip * 0.66f)), S * 0.55f);
     } else if (s.key == "KP") {
         // The wide pitch knob: a pointer on its rim; the fine knob covers the centre.
         g.setColour(juce::Colours::black.withAlpha(0.35f));
@@ -125,7 +181,7 @@ void paintKnob(juce::Graphics& g, const SheetSpec& s, juce::Point<float> base, f
         g.drawLine(juce::Line<float>(onTop(top, topR * 0.15f, angle), onTop(top, topR * 0.95f, angle)), S * 0.4f);
     }
     // A soft sheen from the light above.
-    juce::ColourGradient sheen(juce::Colours::white.withAlpha(metal ? 0.25f : 0.10f), top.x, top.y - topR,
+    juce::ColourGradient sheen(juce::Colours::white.withAlpha(metal ? 0.25f : 0.09f), top.x, top.y - topR,
                                juce::Colours::transparentWhite, top.x, top.y + topR * 0.2f, false);
     g.setGradientFill(sheen);
     g.fillPath(ellipseAt(top, topR));
@@ -185,37 +241,40 @@ juce::Image knobSheet(const SheetSpec& s)
     return sheet;
 }
 
-// A pressed button: the cap sunk into its bezel, darker, with a narrow shadow ring.
+// A pressed button: the background's bezel exactly, and in it the cap pushed
+// down flush with the panel, darker, in the shadow its bezel casts into the well.
 juce::Image pressedButton(const ButtonSpec& b)
 {
     juce::Image img = blank(b.size, b.size);
     juce::Graphics g(img);
     const juce::Point<float> c(b.size * 0.5f, b.size * 0.5f);
+    const bool round = b.shape == "round";
     const float w = static_cast<float>(b.w) * S, h = static_cast<float>(b.h) * S * cosT;
-    const juce::Colour base = b.colour == "red" ? juce::Colour(0xffb0241c)
-                              : b.colour == "orange" ? juce::Colour(0xffe07a1e)
-                                                     : juce::Colour(0xffe8e6de);
-    // Bezel as on the background, then the sunk cap.
-    juce::Path bezel, cap;
-    const float rim = S * 1.6f;
-    if (b.shape == "round") {
-        bezel.addEllipse(c.x - w / 2 - rim, c.y - h / 2 - rim, w + 2 * rim, h + 2 * rim);
-        cap.addEllipse(c.x - w / 2 + 1, c.y - h / 2 + 1, w - 2, h - 2);
-    } else {
-        bezel.addRoundedRectangle(c.x - w / 2 - rim, c.y - h / 2 - rim, w + 2 * rim, h + 2 * rim, S * 1.2f);
-        cap.addRoundedRectangle(c.x - w / 2 + 1, c.y - h / 2 + 1, w - 2, h - 2, S * 0.9f);
-    }
-    juce::ColourGradient bz(juce::Colour(0xff2a2a2c), c.x, c.y - h / 2 - rim, juce::Colour(0xff0c0c0d), c.x,
-                            c.y + h / 2 + rim, false);
-    g.setGradientFill(bz);
-    g.fillPath(bezel);
-    juce::ColourGradient cg(base.darker(0.35f), c.x, c.y - h / 2, base.darker(0.05f), c.x, c.y + h / 2, false);
+    paintButtonBezel(g, round, c, w, h);
+    const juce::Colour base = buttonCapColour(b.colour);
+    const juce::Rectangle<float> foot(c.x - w / 2 + 1, c.y - h / 2 + 1, w - 2, h - 2);
+    juce::Path cap;
+    if (round)
+        cap.addEllipse(foot);
+    else
+        cap.addRoundedRectangle(foot, S * 0.9f);
+    juce::ColourGradient cg(base.darker(0.75f), c.x, foot.getY(), base.darker(0.3f), c.x, foot.getBottom(), false);
     g.setGradientFill(cg);
     g.fillPath(cap);
-    g.setColour(juce::Colours::black.withAlpha(0.45f));
-    g.strokePath(cap, juce::PathStrokeType(S * 0.5f));
-    g.setColour(juce::Colours::white.withAlpha(0.12f));
-    g.fillPath(cap, juce::AffineTransform::scale(0.6f, 0.5f, c.x, c.y + h * 0.1f));
+    {
+        // The inner shadow: deep under the bezel's upper edge, fading down the cap.
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(cap);
+        g.setColour(juce::Colours::black.withAlpha(0.35f));
+        g.strokePath(cap, juce::PathStrokeType(S * 1.6f), juce::AffineTransform::translation(0, S * 0.9f));
+        g.setColour(juce::Colours::black.withAlpha(0.45f));
+        g.strokePath(cap, juce::PathStrokeType(S * 0.7f), juce::AffineTransform::translation(0, S * 0.35f));
+        // Light from the well's lower edge on the cap's near rim.
+        g.setColour(juce::Colours::white.withAlpha(0.16f));
+        g.strokePath(cap, juce::PathStrokeType(S * 0.5f), juce::AffineTransform::translation(0, -S * 0.3f));
+    }
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.strokePath(cap, juce::PathStrokeType(1.0f));
     return img;
 }
 
@@ -329,46 +388,60 @@ juce::Image leverHandle()
     return img;
 }
 
-// Toggle bat: a tapered chrome lever from the bushing, leaning towards (dx, dy, dz).
+// Toggle bat: a tapered chrome lever from the bushing, leaning towards
+// (dirX, dirY). A dark outline and its shadow on the panel set it off from the
+// pale face, and its ball tip catches the light, so that which way it leans
+// shows even when the whole bat is three or four screen pixels long.
 juce::Image toggleBat(float dirX, float dirY)
 {
     juce::Image img = blank(kBatSize, kBatSize);
     juce::Graphics g(img);
     const juce::Point<float> base(kBatSize * 0.5f, static_cast<float>(kBatAnchorY));
-    const float len = 8.5f;
-    const float lean = (dirX == 0 && dirY == 0) ? 0.0f : 28.0f * juce::MathConstants<float>::pi / 180.0f;
+    const float len = 9.0f;
+    const float lean = (dirX == 0 && dirY == 0) ? 0.0f : 32.0f * juce::MathConstants<float>::pi / 180.0f;
     const float horizontal = len * std::sin(lean), up = len * std::cos(lean) + 2.5f;
     const juce::Point<float> foot(base.x, base.y - 2.5f * sinT * S);
     const juce::Point<float> tip(base.x + dirX * horizontal * S, base.y + (dirY * horizontal * cosT - up * sinT) * S);
-    // Shadow on the panel towards the bottom.
-    juce::Path shadowPath;
-    shadowPath.startNewSubPath(base);
-    shadowPath.lineTo(tip.x + S * 1.0f, tip.y + S * 2.6f);
-    g.setColour(juce::Colours::black.withAlpha(0.18f));
-    g.strokePath(shadowPath, juce::PathStrokeType(S * 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    // Tapered bat.
+    const float w0 = S * 0.75f, w1 = S * 1.05f, ball = S * 1.35f;
+    // Shadow on the panel, cast downwards by the lamp above.
+    {
+        juce::Path shadowPath;
+        shadowPath.startNewSubPath(base);
+        shadowPath.lineTo(tip.x + S * 0.6f, tip.y + up * sinT * S * 0.5f + S * 2.2f);
+        juce::Path stroke;
+        juce::PathStrokeType(S * 1.9f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath(stroke, shadowPath);
+        softShadow(g, stroke, S * 0.5f, 0.55f, 0, 0);
+    }
+    // Tapered bat with its ball tip.
     const juce::Point<float> axis = tip - foot;
     const float alen = std::max(1.0f, axis.getDistanceFromOrigin());
     const juce::Point<float> n(-axis.y / alen, axis.x / alen);
-    const float w0 = S * 0.75f, w1 = S * 1.15f;
     juce::Path bat;
     bat.startNewSubPath(foot + n * w0);
     bat.lineTo(tip + n * w1);
     bat.lineTo(tip - n * w1);
     bat.lineTo(foot - n * w0);
     bat.closeSubPath();
-    juce::ColourGradient chrome(juce::Colour(0xfff6f6f2), foot.x + n.x * w1, foot.y + n.y * w1, juce::Colour(0xff4a4a48),
-                                foot.x - n.x * w1, foot.y - n.y * w1, false);
-    chrome.addColour(0.45, juce::Colour(0xffb8b8b4));
+    bat.addEllipse(tip.x - ball, tip.y - ball, 2 * ball, 2 * ball);
+    bat.setUsingNonZeroWinding(true);
+    g.setColour(juce::Colour(0xff0c0c0c));
+    g.strokePath(bat, juce::PathStrokeType(S * 0.7f, juce::PathStrokeType::curved));
+    juce::ColourGradient chrome(juce::Colour(0xffe6e6e2), foot.x + n.x * w1, foot.y + n.y * w1,
+                                juce::Colour(0xff2e2e2c), foot.x - n.x * w1, foot.y - n.y * w1, false);
+    chrome.addColour(0.45, juce::Colour(0xff8c8c88));
     g.setGradientFill(chrome);
     g.fillPath(bat);
-    g.fillEllipse(tip.x - w1, tip.y - w1, 2 * w1, 2 * w1);
-    g.setColour(juce::Colours::white.withAlpha(0.7f));
-    g.fillEllipse(tip.x - w1 * 0.6f, tip.y - w1 * 0.7f, w1 * 0.7f, w1 * 0.6f);
+    // The ball's lit top.
+    g.setColour(juce::Colours::white);
+    g.fillEllipse(tip.x - ball * 0.6f, tip.y - ball * 0.75f, ball * 1.1f, ball * 0.9f);
     // The bushing's top nut around the foot.
-    juce::ColourGradient nut(juce::Colour(0xffe0e0dc), foot.x, foot.y - S, juce::Colour(0xff707070), foot.x, foot.y + S, false);
+    juce::ColourGradient nut(juce::Colour(0xffd0d0cc), foot.x, foot.y - S, juce::Colour(0xff5a5a58), foot.x, foot.y + S,
+                             false);
     g.setGradientFill(nut);
     g.fillPath(ellipseAt(foot, S * 1.05f));
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.strokePath(ellipseAt(foot, S * 1.05f), juce::PathStrokeType(0.8f));
     return img;
 }
 

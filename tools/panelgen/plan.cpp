@@ -93,6 +93,8 @@ struct Builder {
     {
         p.leds.push_back({ id, x, y, colour, label, side });
     }
+    // Jack names stand below their jack; only the ring modulator's output,
+    // whose signal lamp sits right under it, has its name to the left.
     void jack(const std::string& id, const std::string& text, Side side = below)
     {
         p.jackLabels.push_back({ id, text, side });
@@ -123,10 +125,10 @@ void console(Builder& b)
         const std::string v = "vco" + std::to_string(n + 1);
         b.module(vcoCodes[n], "VCO-" + std::to_string(n + 1), 55 + ox, 344, 120 + ox, 624);
         b.text(74 + ox, 373, "OUTPUTS");
-        b.jack(v + "_sine", "~sine", left);
-        b.jack(v + "_tri", "~tri", left);
-        b.jack(v + "_saw", "~saw", left);
-        b.jack(v + "_pulse", "~pulse", left);
+        b.jack(v + "_sine", "~sine");
+        b.jack(v + "_tri", "~tri");
+        b.jack(v + "_saw", "~saw");
+        b.jack(v + "_pulse", "~pulse");
         b.lever(v + "_wave", 108.5f + ox, 393, 423.9f, kWaves, left, "WAVE");
         b.stepped(v + "_range", "KS", 72.5f + ox, 458, -100, 100, { "LO", "32'", "16'", "8'", "4'", "2'" }, "RANGE");
         b.knob(v + "_pw", "KQ", 109 + ox, 458, "PW", below).numbers = false;
@@ -138,29 +140,28 @@ void console(Builder& b)
             b.vslider("vco1_mod1", 99.5f, 550, 584, "LFO1");
             b.vslider("vco1_mod2", 113, 550, 584, "EXT");
             b.toggle("vco1_att1", 99.5f, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle("vco1_att2", 113, 533, 2, "horizontal", {});
+            b.toggle("vco1_att2", 113, 533, 2, "horizontal", {"1/10", "1"});
             b.jack("vco1_pwm", "PWM IN");
-            b.jack("vco1_ext", "EXT IN", left);
+            b.jack("vco1_ext", "EXT");
         } else {
             const char* mod2 = n == 1 ? "ADSR1" : "S&H";
-            // The attenuator marks stand once, at the middle toggle, as on the first VCO.
             b.vslider(v + "_mod1", 70.5f + ox, 550, 584, "LFO1");
             b.vslider(v + "_mod2", 99.5f + ox, 550, 584, mod2);
             b.vslider(v + "_mod3", 114 + ox, 550, 584, "EXT");
-            b.toggle(v + "_att1", 70.5f + ox, 533, 2, "horizontal", {});
+            b.toggle(v + "_att1", 70.5f + ox, 533, 2, "horizontal", {"1/10", "1"});
             b.toggle(v + "_att2", 99.5f + ox, 533, 2, "horizontal", { "1/10", "1" });
-            b.toggle(v + "_att3", 114 + ox, 533, 2, "horizontal", {});
+            b.toggle(v + "_att3", 114 + ox, 533, 2, "horizontal", {"1/10", "1"});
             b.sw(v + "_syncmode", 68.5f + ox, 486, 2, 9, true, { "STR", "WEAK" }, above);
             b.jack(v + "_sync", "SYNC");
-            b.jack(v + "_ext", "EXT IN", left);
+            b.jack(v + "_ext", "EXT");
         }
     }
 
     // Noise generator and ring modulator.
     b.module("K48A", "NOISE / RING MOD", 250, 344, 315, 624);
     b.text(282.5f, 373, "NOISE");
-    b.jack("noise_white", "WHITE", left);
-    b.jack("noise_pink", "PINK", left);
+    b.jack("noise_white", "WHITE");
+    b.jack("noise_pink", "PINK");
     b.text(282.5f, 452, "RING MODULATOR");
     b.jack("rm_out", "OUT", left);
     b.led("rm_sig", 301.5f, 483, "green", "SIGNAL");
@@ -180,10 +181,10 @@ void console(Builder& b)
         for (int i = 0; i < 5; ++i)
             b.vslider(f + "_lvl" + std::to_string(i + 1), 323 + ox + 17.0f * static_cast<float>(i), 380, 418,
                       ins[i]);
-        b.jack(f + "_in", "IN", above);
+        b.jack(f + "_in", "IN");
         b.led(f + "_over", 401 + ox, 428, "red", "OVER");
         b.led(f + "_sig", 401 + ox, 439, "green", "SIG");
-        b.jack(f + "_out", "OUT", below);
+        b.jack(f + "_out", "OUT");
         b.text(364 + ox, 460, n == 0 ? "24 dB / OCT" : "12 dB / OCT", false);
         const char* row2[] = { "CUTOFF", "RES", "KEY", "ADSR", "LFO1", "EXT" };
         const char* ids[] = { "_cutoff", "_res", "_mod1", "_mod2", "_mod3", "_mod4" };
@@ -193,7 +194,7 @@ void console(Builder& b)
         b.sw(f + "_adsr", 380 + ox, 496, 2, 9, false, { "1", "2" }, left, "ADSR");
         b.jack(f + "_cv", "CV IN");
         if (n == 0)
-            b.jack("vcf1_rescv", "RES CV", above);
+            b.jack("vcf1_rescv", "RES CV");
         else
             b.sw("vcf2_mode", 429.5f, 495, 3, 13, true, { "HP", "BP", "LP" }, left, "MODE");
     }
@@ -206,10 +207,10 @@ void console(Builder& b)
         const char* ins[] = { "VCF1", "VCF2", "EXT" };
         for (int i = 0; i < 3; ++i)
             b.vslider(a + "_lvl" + std::to_string(i + 1), 519 + ox + 16.5f * static_cast<float>(i), 380, 418, ins[i]);
-        b.jack(a + "_in", "IN", above);
+        b.jack(a + "_in", "IN");
         b.led(a + "_over", 560 + ox, 428, "red", "OVER");
         b.led(a + "_sig", 560 + ox, 439, "green", "SIG");
-        b.jack(a + "_out", "OUT", below);
+        b.jack(a + "_out", "OUT");
         b.knob(a + "_gain", "KQ", 530 + ox, 455, "GAIN", above).numbers = false;
         b.sw(a + "_exp", 530 + ox, 496, 2, 9, false, { "LIN", "EXP" }, left);
         b.sw(a + "_adsr", 561 + ox, 496, 2, 9, false, { "1", "2" }, left, "ADSR");
@@ -224,30 +225,31 @@ void console(Builder& b)
     const char* revIns[] = { "VCA1", "VCA2", "EXT" };
     for (int i = 0; i < 3; ++i)
         b.vslider("rev_lvl" + std::to_string(i + 1), 648.5f + 16.5f * static_cast<float>(i), 386, 424, revIns[i]);
-    b.jack("rev_in", "IN", above);
-    b.jack("rev_out", "OUT", below);
+    b.jack("rev_in", "IN");
+    b.jack("rev_out", "OUT");
     b.text(733.5f, 366, "PAN");
     for (int i = 0; i < 3; ++i) {
         const float x = i == 0 ? 717.3f : i == 1 ? 733.2f : 749.6f;
         b.vslider("pan_lvl" + std::to_string(i + 1), x, 405, 440, "");
     }
-    b.jack("pan_in1", "VCA1", above);
-    b.jack("pan_in2", "VCA2", above);
-    b.jack("pan_in3", "REV", above);
+    b.jack("pan_in1", "VCA1");
+    b.jack("pan_in2", "VCA2");
+    b.jack("pan_in3", "REV");
+    const char* panNames[] = {"VCA1", "VCA2", "REV"};
     for (int i = 0; i < 3; ++i)
-        b.hslider("pan_pos" + std::to_string(i + 1), 719, 748, 457 + 13.0f * static_cast<float>(i),
-                  "", "L", "R");
+        b.hslider("pan_pos" + std::to_string(i + 1), 719, 748, 457 + 13.0f * static_cast<float>(i), panNames[i], "L",
+                  "R", left);
     b.text(810, 366, "PHASER");
     b.vslider("ps_lvl1", 782.9f, 405, 440, "");
     b.vslider("ps_lvl2", 798.5f, 405, 440, "");
-    b.jack("ps_in1", "VCA1", above);
-    b.jack("ps_in2", "VCA2", above);
+    b.jack("ps_in1", "VCA1");
+    b.jack("ps_in2", "VCA2");
     b.vslider("ps_res", 820, 405, 440, "RES");
     b.knob("ps_speed", "KQ", 782, 471, "SPEED", below).numbers = false;
     b.knob("ps_int", "KQ", 802, 471, "DEPTH", below).numbers = false;
-    b.jack("ps_out", "OUT", right);
+    b.jack("ps_out", "OUT");
     b.sw("ps_auto", 822, 507, 2, 9, false, { "AUTO", "EXT" }, left);
-    b.jack("ps_ext", "EXT", right);
+    b.jack("ps_ext", "EXT");
     b.p.meters.push_back({ "vu_l", 688.5f, 556, 40, 26 });
     b.p.meters.push_back({ "vu_r", 794, 556, 40, 26 });
     b.jack("out_l", "OUT L");
@@ -262,8 +264,8 @@ void console(Builder& b)
     b.module("K52A", "MONITOR", 120, 632, 190, 768);
     b.knob("monitor", "KL", 145, 673, "MONITOR");
     b.vslider("vp_level", 140.7f, 706, 729, "V.PROC");
-    b.jack("kb_cvout", "KB CV", above);
-    b.jack("kb_gateout", "GATE", above);
+    b.jack("kb_cvout", "KB CV");
+    b.jack("kb_gateout", "GATE");
     b.jack("vp_pos", "+");
     b.jack("vp_neg", "-");
 
@@ -272,7 +274,7 @@ void console(Builder& b)
         const std::string l = "lfo" + std::to_string(n + 1);
         b.module(n == 0 ? "K46A" : "K46B", "LFO-" + std::to_string(n + 1), 190 + ox, 632, 255 + ox, 768);
         b.knob(l + "_freq", "KM", 210 + ox, 673, "FREQ");
-        b.jack(l + "_out", "OUT", above);
+        b.jack(l + "_out", "OUT");
         b.led(l, 236 + ox, 683, "red");
         if (n == 0)
             b.knob("lfo1_delay", "KQ", 236, 702, "DELAY", left).numbers = false;
@@ -288,9 +290,9 @@ void console(Builder& b)
 
     b.module("K49A", "SAMPLE & HOLD", 320, 632, 385, 768);
     b.sw("sh_mode", 338, 663, 3, 14, true, { "LFO1", "NOISE", "EXT" }, right);
-    b.jack("sh_out", "OUT", above);
+    b.jack("sh_out", "OUT");
     b.jack("sh_in", "IN");
-    b.jack("sh_clkout", "CLK OUT", left);
+    b.jack("sh_clkout", "CLK OUT");
     b.knob("sh_rate", "KM", 352, 717, "RATE").numbers = false;
     b.jack("sh_clkin", "CLK IN");
     b.sw("sh_clock", 365, 746, 2, 9, false, { "EXT", "INT" }, left, "CLOCK");
@@ -318,27 +320,27 @@ void console(Builder& b)
         const char* texts[] = { "A", "D", "S", "R" };
         for (int i = 0; i < 4; ++i)
             b.vslider(e + names[i], 548 + 14.0f * static_cast<float>(i), 672 + oy, 696 + oy, texts[i]);
-        b.jack(e + "_gate", "GATE", above);
-        b.jack(e + "_out", "OUT", above);
+        b.jack(e + "_gate", "GATE");
+        b.jack(e + "_out", "OUT");
         b.toggle(e + "_mode", 606, 684 + oy, 3, "right", { "G+T", "GATE", "EXT" });
         b.sw(e + "_time", 624, 669 + oy, 2, 14, false, { "x1", "x.1" }, above);
     }
     b.button("adsr_manual", 529.5f, 715, "round", "white", 10, 10, "MANUAL", below);
 
     b.module("K56A", "MIXER", 645, 632, 712, 768);
-    b.jack("mix_in1", "1", above);
-    b.jack("mix_in2", "2", above);
-    b.jack("mix_in3", "3", above);
+    b.jack("mix_in1", "1");
+    b.jack("mix_in2", "2");
+    b.jack("mix_in3", "3");
     b.vslider("mix_lvl1", 661.9f, 678, 712, "");
     b.vslider("mix_lvl2", 679.6f, 678, 712, "");
     b.vslider("mix_lvl3", 697.1f, 678, 712, "");
-    b.jack("mix_inv", "INV", left);
-    b.jack("mix_out", "OUT", left);
+    b.jack("mix_inv", "INV");
+    b.jack("mix_out", "OUT");
 
     b.module("K50A", "MULTIPLES", 712, 632, 770, 768);
     for (int i = 1; i <= 5; ++i) {
-        b.jack("mult1_" + std::to_string(i), "", below);
-        b.jack("mult2_" + std::to_string(i), "", below);
+        b.jack("mult1_" + std::to_string(i), "");
+        b.jack("mult2_" + std::to_string(i), "");
     }
 
     b.module("", "POWER", 770, 632, 851, 768, true);
@@ -350,9 +352,9 @@ void console(Builder& b)
 void sequencer(Builder& b)
 {
     b.module("K57A", "PULSE SHAPER", 55, 28, 120, 292);
-    b.jack("ps1_out1", "OUT 1", above);
-    b.jack("ps1_out2", "OUT 2", above);
-    b.led("pshaper", 91, 98, "red");
+    b.jack("ps1_out1", "OUT 1");
+    b.jack("ps1_out2", "OUT 2");
+    b.led("pshaper", 91, 98, "red", "PULSE");
     b.knob("pshaper_time", "KQ", 91, 130, "TIME");
     b.knob("pshaper_thr", "KQ", 91, 176, "THRESHOLD");
     b.jack("ps1_in", "IN");
@@ -375,8 +377,8 @@ void sequencer(Builder& b)
     b.text(163, 150, "CLOCK");
     b.knob("clk_rate", "KL", 149, 181, "RATE");
     b.knob("clk_pw", "KQ", 191.5f, 181, "PW").numbers = false;
-    b.toggle("clk_range", 142, 222, 2, "vertical", { "x10", "x1" });
-    b.led("seq_clock", 165, 222, "red", "", above);
+    b.toggle("clk_range", 142, 222, 2, "vertical", {"x10", "x1"}, "RANGE");
+    b.led("seq_clock", 165, 222, "red", "CLOCK", above);
     b.jack("clk_cv", "CV IN");
     b.jack("clk_ext", "EXT");
     b.jack("clk_out1", "OUT");
@@ -398,7 +400,7 @@ void sequencer(Builder& b)
         b.knob(s + "_c", "KQ", cx, 128, "").numbers = false;
         b.stepped(s + "_div", "KS", cx, 160, -100, 100, kDivide, "");
         b.knob(s + "_fine", "KQ", cx, 190, "").numbers = false;
-        b.toggle(s + "_hold", cx, 216, 2, "vertical", {});
+        b.toggle(s + "_hold", cx, 216, 2, "vertical", {"OFF", "ON"});
         b.led(s, cx, 236, "red");
         b.button(s + "_manual", cx, 253.5f, "round", "red", 8.5f, 8.5f);
         b.jack(s + "_in", "IN");
@@ -421,8 +423,10 @@ void sequencer(Builder& b)
     b.jack("par_c1", "");
     b.jack("par_c2", "");
     b.text(793.5f, 152, "SERIES");
-    b.stepped("ser_steps", "KS", 762, 183, -150, 150,
-              { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12" }, "STEPS").markGap = 2;
+    Knob& steps = b.stepped("ser_steps", "KS", 762, 183, -150, 150,
+                            {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, "STEPS");
+    steps.markGap = 2;
+    steps.markCap = kMarkCap; // twelve numbers close around a small knob
     b.sw("ser_mode", 800, 183, 4, 22, true, { "A", "A-B", "A-B-C", "MAN" }, right, "MODE");
     b.sw("ser_repeat", 840, 183, 2, 9, true, { "STOP", "REPEAT" }, above);
     for (int c = 0; c < 3; ++c) {
@@ -443,11 +447,11 @@ void keyboard(Builder& b)
     b.sw("kb_bendrange", 164, 932, 4, 34, false, { "5V", "1V", ".1V", "OFF" }, above, "BEND RANGE", below);
     b.hslider("kb_bender", 72, 128, 980, "BENDER", "", "", below);
     b.led("power", 170, 970, "red", "POWER", above);
-    b.jack("kb_cv1", "CV1", above);
-    b.jack("kb_cv2", "CV2", above);
-    b.jack("kb_gate", "GATE", above);
-    b.jack("kb_trig", "TRIG", above);
-    b.jack("kb_bend", "BEND", above);
+    b.jack("kb_cv1", "CV1");
+    b.jack("kb_cv2", "CV2");
+    b.jack("kb_gate", "GATE");
+    b.jack("kb_trig", "TRIG");
+    b.jack("kb_bend", "BEND");
     b.jack("kb_vel", "VEL");
     b.jack("kb_mod", "MOD");
     b.jack("kb_at", "A.T.");
@@ -478,9 +482,12 @@ void keyboard(Builder& b)
 Plan build()
 {
     Builder b;
+    // The console's cord tray reaches down behind the keyboard, and the
+    // keyboard's front rail below the picture's edge, so that every view
+    // shows instrument down to its lower edge.
     b.p.cabinets.push_back({ "seq", 36, 14, 870, 306, 18, 14 });
-    b.p.cabinets.push_back({ "console", 36, 330, 870, 782, 18, 14 });
-    b.p.cabinets.push_back({ "keyboard", 18, 872, 882, 1084, 18, 16 });
+    b.p.cabinets.push_back({"console", 36, 330, 870, 878, 18, 14, Foot::cordTray, 96});
+    b.p.cabinets.push_back({"keyboard", 18, 872, 882, 1094, 18, 16, Foot::woodRail, 10});
     sequencer(b);
     console(b);
     keyboard(b);

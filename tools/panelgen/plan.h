@@ -17,7 +17,8 @@ enum class Side { above, below, left, right };
 inline constexpr float kTitleCap = 5.0f;   // module titles, light on the dark band
 inline constexpr float kHeadingCap = 4.4f; // section headings on a face
 inline constexpr float kNameCap = 4.0f;    // names of controls and jacks
-inline constexpr float kMarkCap = 3.6f;    // position marks and scale numbers
+inline constexpr float kMarkCap = 3.6f;    // position marks, and scale numbers where 4 mm do not fit
+inline constexpr float kScaleCap = 4.0f;   // scale numbers around a knob
 inline constexpr float kFineCap = 1.6f;    // the maker's module codes in the corners
 
 // The smallest cap heights the checks allow, by kind.
@@ -43,11 +44,20 @@ struct Legend {
     bool light = false; // light ink (on dark bands) instead of the dark print
 };
 
+// What a cabinet stands on below its lower rail.
+enum class Foot {
+    none,
+    cordTray, // a walnut cord tray across the cabinet's front, with the maker's plate
+    woodRail, // a walnut rail along the front edge
+};
+
 struct Cabinet {
-    std::string key;       // "seq", "console", "keyboard"
-    float x0, y0, x1, y1;  // outer edges including the wooden cheeks, mm
-    float cheek;           // width of the wooden side cheeks, mm
-    float rail;            // height of the rails above and below the faces, mm
+    std::string key;      // "seq", "console", "keyboard"
+    float x0, y0, x1, y1; // outer edges including the wooden cheeks and the foot, mm
+    float cheek;          // width of the wooden side cheeks, mm
+    float rail;           // height of the rails above and below the faces, mm
+    Foot foot = Foot::none;
+    float footHeight = 0; // below the lower rail, down to y1, mm
 };
 
 struct Module {
@@ -67,6 +77,7 @@ struct Knob {
     std::vector<std::string> marks;   // texts at the step angles (stepped knobs)
     float labelGap = 0;               // extra distance of the label, mm
     float markGap = 0;                // extra distance of the marks or numbers, mm
+    float markCap = kScaleCap;        // cap height of the marks or numbers, mm
 };
 
 struct Slider {
@@ -76,8 +87,7 @@ struct Slider {
     float x0 = 0, x1 = 0, y = 0;  // horizontal track
     std::string label;
     Side labelSide = Side::above;
-    std::string lo, hi; // texts at the two ends of a horizontal track
-    bool centreMark = false;
+    std::string lo, hi; // texts at the two ends of a horizontal track; the label may stand left of lo
 };
 
 struct Switch {

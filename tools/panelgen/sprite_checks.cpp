@@ -1,6 +1,7 @@
 #include "sprite_checks.h"
 
 #include "geometry.h"
+#include "paint_common.h"
 #include "sprite_specs.h"
 
 namespace panelgen {
@@ -98,6 +99,29 @@ std::vector<std::string> checkSpriteMargins(const juce::File& dir)
         const float hw = static_cast<float>(b.w + 2) * k * 0.5f, hh = static_cast<float>(b.h + 2) * k * 0.5f;
         const float c = -3 * sinT * k;
         single("btn_" + b.key + ".png", b.size * 0.5f, { -hw - grow, c - hh - grow, hw + grow, c + hh + grow });
+    }
+    // A pressed button's art is exactly the bezel the background paints around
+    // the button, with the sunk cap inside it: it covers no more of the panel.
+    for (const auto& b : buttonSprites()) {
+        const juce::Image img = load("btn_" + b.key + ".png");
+        if (!img.isValid())
+            continue;
+        const float half = b.size * 0.5f;
+        const auto art = artBounds(img, img.getBounds(), half, half);
+        const auto bezel = buttonBezelPath(b.shape == "round", {half, half}, static_cast<float>(b.w) * kPxmm,
+                                           static_cast<float>(b.h) * kPxmm * cosT)
+                               .getBounds();
+        const juce::Rectangle<float> want((bezel.getX() - half) * 0.5f, (bezel.getY() - half) * 0.5f,
+                                          bezel.getWidth() * 0.5f, bezel.getHeight() * 0.5f);
+        const float tolerance = 0.5f; // one picture pixel of anti-aliasing
+        if (std::abs(art.getX() - want.getX()) > tolerance || std::abs(art.getY() - want.getY()) > tolerance ||
+            std::abs(art.getRight() - want.getRight()) > tolerance ||
+            std::abs(art.getBottom() - want.getBottom()) > tolerance)
+            problems.push_back("btn_" + b.key + ".png: art reaches (" + std::to_string(art.getX()) + ", " +
+                               std::to_string(art.getY()) + ") to (" + std::to_string(art.getRight()) + ", " +
+                               std::to_string(art.getBottom()) + "), the bezel on the panel (" +
+                               std::to_string(want.getX()) + ", " + std::to_string(want.getY()) + ") to (" +
+                               std::to_string(want.getRight()) + ", " + std::to_string(want.getBottom()) + ")");
     }
     // Plugs are culled by their socket (3 mm up): 5 x pxmm across, 7 x pxmm up and down.
     const float socket = -3 * sinT * k;
