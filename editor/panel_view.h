@@ -86,7 +86,8 @@ class PanelView48 : public juce::Component, public juce::Timer {
 
     // MIDI learn menu.
     void learnMenu(const juce::String& id);
-    juce::PopupMenu learnMenuItems(const juce::String& id) const; // the menu as it would show now
+    juce::PopupMenu learnMenuItems(const juce::String& id) const;       // the menu as it would show now
+    std::function<void(int)> learnMenuCallback(const juce::String& id); // guarded by the canvas's life
     void learnMenuFinished(const juce::String& id, int result);
 
     // Self-test.

@@ -32,13 +32,17 @@ void PanelView48::learnMenu(const juce::String& id)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
     const auto mouse = juce::Desktop::getMousePosition();
-    // The menu may be answered after the canvas is gone: the callback checks.
-    juce::Component::SafePointer<PanelView48> canvas(this);
     learnMenuItems(id).showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 1, 1}),
-                                     [canvas, id](int result) {
-                                         if (auto* view = canvas.getComponent())
-                                             view->learnMenuFinished(id, result);
-                                     });
+                                     learnMenuCallback(id));
+}
+
+std::function<void(int)> PanelView48::learnMenuCallback(const juce::String& id)
+{
+    // The menu may be answered after the canvas is gone: then nothing happens.
+    return [canvas = juce::Component::SafePointer<PanelView48>(this), id](int result) {
+        if (auto* view = canvas.getComponent())
+            view->learnMenuFinished(id, result);
+    };
 }
 
 void PanelView48::learnMenuFinished(const juce::String& id, int result)

@@ -104,6 +104,19 @@ TEST_F(PanelLearnMenu, ALearnedControllerMovesTheControlOnThePanel)
     EXPECT_EQ(canvas.paintRects, 1);
 }
 
+TEST_F(PanelLearnMenu, AMenuAnsweredAfterTheEditorClosedDoesNothing)
+{
+    auto choose = canvas.learnMenuCallback("vcf1_cutoff");
+    f.editor.reset();
+    choose(1);
+    EXPECT_FALSE(processor.learnArmed.load());
+
+    // While the canvas lives the same callback arms learning.
+    EditorFixture g;
+    g.canvas().learnMenuCallback("vcf1_cutoff")(1);
+    EXPECT_TRUE(g.processor->learnArmed.load());
+}
+
 TEST_F(PanelLearnMenu, AnUnknownIdArmsNothingItCouldBind)
 {
     EXPECT_EQ(items(canvas.learnMenuItems("no_such_control"))[1], (Item{2, "No MIDI CC assigned", false, false}));
