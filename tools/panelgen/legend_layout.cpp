@@ -289,7 +289,7 @@ void leverLegends(Out& out, const Lever& l)
 void toggleLegends(Out& out, const Toggle& t)
 {
     // The bat stands up from the bushing: it reaches higher than its hit box.
-    constexpr double batUp = 7.9, batDown = 5.0;
+    constexpr double batUp = 8.5, batDown = 5.0;
     const bool horizontal = t.lpos == "horizontal";
     if (horizontal) {
         // Over the two positions, left and right of the bushing, so that

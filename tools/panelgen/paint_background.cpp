@@ -221,6 +221,12 @@ void paintCabinet(juce::Graphics& g, juce::Image& img, const Cabinet& c, uint32_
         g.setGradientFill(rail);
         g.fillRect(r);
         brushTexture(img, r.toNearestInt(), 0.01f, 0.012f, true, seed + 3);
+        // The lamp's broad reflection in the anodising, strongest left of centre.
+        juce::ColourGradient sheen(juce::Colours::transparentWhite, r.getX(), 0, juce::Colours::transparentWhite,
+                                   r.getRight(), 0, false);
+        sheen.addColour(0.34, juce::Colours::white.withAlpha(0.09f));
+        g.setGradientFill(sheen);
+        g.fillRect(r.withHeight(r.getHeight() * 0.55f));
         g.setColour(juce::Colours::white.withAlpha(0.18f));
         g.drawLine(r.getX(), r.getY() + 1, r.getRight(), r.getY() + 1, 1.5f);
         g.setColour(juce::Colours::black.withAlpha(0.6f));
