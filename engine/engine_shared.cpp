@@ -35,13 +35,21 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     const float r = internalRate;
 
     // 1. Noise: white from two xorshift draws (a triangular distribution, peaks
-    // about +-10.5 V), pink from a seven-section filter of the same draws.
+    // about +-10.5 V), taken at the first internal sample of each host sample
+    // and interpolated to the internal rate; pink from a seven-section filter
+    // of the draws of every internal sample.
     {
         const uint32_t h = xorshift(noiseSeed);
         const uint32_t g = xorshift(h);
         noiseSeed = g;
         const float m = static_cast<float>(static_cast<int32_t>(g)) + static_cast<float>(static_cast<int32_t>(h));
-        whiteNoise = m * 2.4447218e-9f;
+        if (first) {
+            noiseUpsampler.process(m * 2.4447218e-9f, noiseWhite);
+            noiseSlot = 0;
+        }
+        whiteNoise = noiseWhite[noiseSlot];
+        if (noiseSlot < (1 << noiseUpsampler.numStages) - 1)
+            ++noiseSlot;
         jackValue[jack::noise_white][0] = whiteNoise;
         pinkState[0] = 0.99886f * pinkState[0] + m * 1.29262686e-11f;
         pinkState[1] = 0.99332f * pinkState[1] + m * 1.747997e-11f;

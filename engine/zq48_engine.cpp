@@ -20,6 +20,7 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
 
     oversamplerL.prepare(factor);
     oversamplerR.prepare(factor);
+    noiseUpsampler.setFactor(factor);
 
     const size_t bufSize = static_cast<size_t>(factor) * static_cast<size_t>(std::max(0, newBlockSize) + 64);
     bufL.resize(bufSize, 0.0f);

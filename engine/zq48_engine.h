@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "control_table.h"
-#include "engine_status.h"
-#include "jack_table.h"
-#include "keyboard_controller.h"
-#include "sequencer.h"
-#include "voltages.h"
 #include "dsp/ladder_filter.h"
 #include "dsp/lfo_core.h"
 #include "dsp/oversampler.h"
 #include "dsp/phase_shifter.h"
 #include "dsp/spring_reverb.h"
 #include "dsp/svf_filter.h"
+#include "dsp/upsampler.h"
 #include "dsp/vco_core.h"
+#include "engine_status.h"
+#include "jack_table.h"
+#include "keyboard_controller.h"
+#include "sequencer.h"
+#include "voltages.h"
 
 inline constexpr int maxVoices = 8;
 
@@ -111,6 +112,14 @@ struct ZQ48Engine {
     uint32_t noiseSeed = 28680;
     float pinkState[7] {};
     float whiteNoise = 0;       // last white-noise sample, volts
+    // White noise is drawn once per host sample and interpolated up to the
+    // internal rate, so that its level in the audio band is the same at every
+    // factor (drawn per internal sample it would drop 3 dB per doubling).
+    // Pink noise keeps its draws per internal sample: its 1/f spectrum has the
+    // same level in the band at any rate.
+    Upsampler noiseUpsampler;
+    float noiseWhite[8]{}; // this host sample's white noise at the internal rate, volts
+    int32_t noiseSlot = 0; // the next of them
 
     // 14.-17.
     LfoCore lfo1, lfo2;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "engine_test_support.h"
 #include "signal_analysis.h"
@@ -293,4 +295,37 @@ TEST(EngineShared, PhaserReachesTheMixOnlyThroughACord)
     EXPECT_GT(sa::rms(out.left), 0.02);
     for (size_t i = 1; i < rec.trace(0).size(); i += 89)
         EXPECT_NEAR(rec.trace(1)[i], 0.5f * rec.trace(0)[i - 1], 1e-5f);
+}
+
+// Quality changes aliasing, not the sound: white and pink noise, patched
+// straight into the output module, have the same level in every part of the
+// audio band at 1x, 2x and 4x (the hi-hat and the snare are noise).
+TEST(EngineShared, NoiseKeepsItsAudioBandLevelAtEveryFactor)
+{
+    struct Band {
+        double lo, hi;
+    };
+    const Band bands[] = {{50, 500}, {500, 5000}, {5000, 15000}, {15000, 19000}};
+    for (int source : {int(jack::noise_white), int(jack::noise_pink)}) {
+        double reference[std::size(bands)]{};
+        for (int factor : {1, 2, 4}) {
+            auto e = makeEngine(factor, 48000);
+            plug(*e, source, jack::pan_in1);
+            set(*e, ctl::pan_lvl1, 0.25f); // well below the clipper
+            set(*e, ctl::pan_lvl2, 0.0f);
+            set(*e, ctl::pan_lvl3, 0.0f);
+            const auto out = renderSeconds(*e, 2.0).left;
+            std::printf("%s noise at x%d:", source == jack::noise_white ? "white" : "pink", factor);
+            for (size_t b = 0; b < std::size(bands); ++b) {
+                const double level = sa::db(sa::bandRms(out, 48000, bands[b].lo, bands[b].hi));
+                std::printf(" %.0f-%.0f Hz %.2f dB;", bands[b].lo, bands[b].hi, level);
+                if (factor == 1)
+                    reference[b] = level;
+                else
+                    EXPECT_NEAR(level, reference[b], 0.5) << (source == jack::noise_white ? "white" : "pink") << " x"
+                                                          << factor << " band from " << bands[b].lo << " Hz";
+            }
+            std::printf("\n");
+        }
+    }
 }

@@ -135,6 +135,40 @@ inline Spectrum magnitudeSpectrum(const std::vector<float>& x, double rate, size
     return s;
 }
 
+// RMS of the part of x between two frequencies, from the average power
+// spectrum of Hann-windowed runs of 4096 samples that overlap by half: the
+// level of a noise in a band.
+inline double bandRms(const std::vector<float>& x, double rate, double loHz, double hiHz)
+{
+    constexpr size_t n = 4096;
+    std::vector<double> power(n / 2 + 1, 0.0);
+    double w2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n));
+        w2 += w * w;
+    }
+    size_t runs = 0;
+    std::vector<std::complex<double>> a(n);
+    for (size_t from = 0; from + n <= x.size(); from += n / 2, ++runs) {
+        for (size_t i = 0; i < n; ++i)
+            a[i] = (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n))) *
+                   static_cast<double>(x[from + i]);
+        fft(a);
+        for (size_t k = 0; k <= n / 2; ++k)
+            power[k] += std::norm(a[k]);
+    }
+    if (runs == 0)
+        return 0.0;
+    const double binHz = rate / static_cast<double>(n);
+    double sum = 0;
+    for (size_t k = 1; k < n / 2; ++k) {
+        const double hz = static_cast<double>(k) * binHz;
+        if (hz >= loHz && hz < hiHz)
+            sum += 2.0 * power[k]; // both halves of the spectrum
+    }
+    return std::sqrt(sum / (static_cast<double>(runs) * w2 * static_cast<double>(n)));
+}
+
 // Frequency from the rising zero crossings of the signal with its mean
 // removed, interpolated between samples; averaged over all whole cycles.
 inline double zeroCrossingFrequency(const std::vector<float>& x, double rate, size_t from = 0)

@@ -1,0 +1,63 @@
+#include "upsampler.h"
+
+#include <algorithm>
+
+#include "oversampler.h"
+
+void UpsamplerStage::design(int tapCount, double beta)
+{
+    // The input, stuffed with a zero after every sample, runs through the
+    // half-band at twice its gain. Every tap at an even distance from the
+    // centre is zero, so the even outputs repeat the inputs (the centre tap,
+    // 0.5 x 2) and the odd outputs meet only the outer taps.
+    OversamplerStage halfband;
+    designHalfbandFir(halfband, std::min(tapCount, 2 * maxTaps - 1), beta);
+    const int half = halfband.length / 2;
+    count = half + 1;
+    delay = (half + 1) / 2;
+    for (int i = 0; i < count; ++i)
+        taps[i] = 2.0f * halfband.taps[static_cast<size_t>(2 * i)];
+    std::fill(std::begin(history), std::end(history), 0.0f);
+    pos = 0;
+}
+
+void UpsamplerStage::process(float in, float out[2]) noexcept
+{
+    pos = pos == 0 ? count - 1 : pos - 1;
+    history[pos] = in;
+    history[pos + count] = in;
+    const float* h = history + pos;
+    float acc = 0.0f;
+    for (int i = 0; i < count; ++i)
+        acc += taps[i] * h[i];
+    out[0] = h[delay];
+    out[1] = acc;
+}
+
+Upsampler::Upsampler()
+{
+    stages[0].design(95, 9.0);
+    for (int d = 1; d < maxStages; ++d)
+        stages[d].design(31, 7.0);
+}
+
+void Upsampler::setFactor(int factor) noexcept
+{
+    // The stages keep their histories: what they hold is of their own rate
+    // whatever the factor, so a change goes on without a gap.
+    numStages = factor >= 8 ? 3 : factor >= 4 ? 2 : factor >= 2 ? 1 : 0;
+}
+
+void Upsampler::process(float in, float* out) noexcept
+{
+    float a[1 << maxStages], b[1 << maxStages];
+    a[0] = in;
+    int n = 1;
+    for (int d = 0; d < numStages; ++d) {
+        for (int i = 0; i < n; ++i) // in time order: each stage is a filter with a memory
+            stages[d].process(a[i], b + 2 * i);
+        n *= 2;
+        std::copy(b, b + n, a);
+    }
+    std::copy(a, a + n, out);
+}
