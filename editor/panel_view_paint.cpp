@@ -299,6 +299,13 @@ float PanelView48::ledBrightness(const Led& led) const
     return 0.0f;
 }
 
+float PanelView48::meterDecibels(const Meter& meter) const
+{
+    const auto& s = processor.status;
+    const float level = meter.id == "vu_l" ? s.meterL.load() : s.meterR.load();
+    return std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
+}
+
 void PanelView48::drawMeters(juce::Graphics& g)
 {
     const auto& a = *assets;
@@ -309,8 +316,7 @@ void PanelView48::drawMeters(juce::Graphics& g)
         const auto pivot = m.at(left + w / 2, top + 1.18f * h, 0.6f);
         const float r = 0.4214f * h * a.pxmm;
 
-        const float level = meter.id == "vu_l" ? processor.status.meterL.load() : processor.status.meterR.load();
-        const float dB = std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
+        const float dB = meterDecibels(meter);
         const float deflection = std::clamp(std::pow(10.0f, dB / 20.0f) * 0.7079646f, 0.0f, 1.0f);
         const float theta = deflection * 1.6755161f - 0.83775806f;
         const juce::Point<float> d(std::sin(theta) * r, -std::cos(theta) * a.cosT * r);

@@ -95,8 +95,7 @@ void PanelView48::timerCallback()
 
     for (size_t i = 0; i < meters.size(); ++i) {
         const auto& m = meters[i];
-        const float level = m.id == "vu_l" ? status.meterL.load() : status.meterR.load();
-        const float dB = std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
+        const float dB = meterDecibels(m);
         const float left = (m.x - m.w / 2 - a.x0) * k, right = (m.x + m.w / 2 - a.x0) * k;
         const float top = (m.y - m.h / 2 - a.y0) * a.cosT * k, bottom = (m.y + m.h / 2 - a.y0) * a.cosT * k;
         markIfChanged(dirty, meterState, i, static_cast<int>(dB * 1.5f),
