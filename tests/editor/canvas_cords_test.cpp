@@ -20,10 +20,8 @@ struct PanelCords : CanvasTest {
         EXPECT_EQ(canvas.jackAt(p), j) << id;
         return p;
     }
-    void plug(const char* from, const char* to, juce::ModifierKeys mods = juce::ModifierKeys(CanvasMouse::left))
-    {
-        mouse.drag(at(from), at(to), 10, mods);
-    }
+    void plug(const char* from, const char* to) { mouse.drag(at(from), at(to)); }
+    void plug(const char* from, const char* to, juce::ModifierKeys mods) { mouse.drag(at(from), at(to), 10, mods); }
     // The list as "src>dst colour" texts.
     std::vector<std::string> cords()
     {

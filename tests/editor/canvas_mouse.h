@@ -7,6 +7,7 @@
 #include "editor_test_support.h"
 #include "panel_assets.h"
 #include "panel_view.h"
+#include "synthetic_mouse.h"
 #include "ui_message.h"
 #include "zq48_processor.h"
 
@@ -27,22 +28,7 @@ struct CanvasMouse {
 
     juce::MouseEvent event(juce::Point<float> p, juce::ModifierKeys mods, bool moved, int clicks = 1) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return {juce::Desktop::getInstance().getMainMouseSource(),
-                p,
-                mods,
-                1.0f,
-                0,
-                0,
-                0,
-                0,
-                &canvas,
-                &canvas,
-                now,
-                downAt,
-                now,
-                clicks,
-                moved};
+        return zq::syntheticMouseEvent(canvas, p, mods, moved, downAt, clicks);
     }
 
     void press(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys(left))
@@ -64,9 +50,17 @@ struct CanvasMouse {
         release();
     }
 
-    // A press at a, `steps` drag events evenly to b, a release at b.
-    void drag(juce::Point<float> a, juce::Point<float> b, int steps = 10,
-              juce::ModifierKeys mods = juce::ModifierKeys(left))
+    // The canvas's own drag, as its self-test makes it: a press at a, ten
+    // drag events evenly to b, a release at b.
+    void drag(juce::Point<float> a, juce::Point<float> b)
+    {
+        downAt = a;
+        at = b;
+        held = {};
+        canvas.simulateDrag(a, b);
+    }
+    // The same with other modifiers or another number of drag events.
+    void drag(juce::Point<float> a, juce::Point<float> b, int steps, juce::ModifierKeys mods = juce::ModifierKeys(left))
     {
         press(a, mods);
         for (int i = 1; i <= steps; ++i)
