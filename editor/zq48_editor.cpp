@@ -1,6 +1,7 @@
 #include "zq48_editor.h"
 
 #include "panel_assets.h"
+#include "snapshot_mode.h"
 #include "zq48_processor.h"
 
 #include <algorithm>
@@ -31,6 +32,10 @@ ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
     if (auto* c = getConstrainer())
         c->setFixedAspectRatio(static_cast<double>(baseWidth) / static_cast<double>(baseHeight));
     setSize(static_cast<int>(baseWidth * 0.62), static_cast<int>(baseHeight * 0.62));
+
+    // The test mode, only with ZQ48_SNAPSHOT set: nothing else is read without it.
+    if (const auto snapshot = zq::readSnapshotSettings())
+        zq::startSnapshotMode(*this, *snapshot);
 }
 
 ZQ48Editor::~ZQ48Editor()

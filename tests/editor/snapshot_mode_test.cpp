@@ -1,0 +1,261 @@
+// The editor's test mode: the 800 ms set-up (preset, view, page, keys, run,
+// self-test with its printout), the picture and its file, and the two
+// delayed actions, which do nothing once the editor is closed.
+
+#include "canvas_mouse.h"
+#include "editor_test_support.h"
+#include "snapshot_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace editor_testing;
+
+void pumpFor(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        pumpFor(10);
+    return done();
+}
+
+// A folder of its own for each test's files.
+struct Scratch {
+    juce::TemporaryFile folder;
+    Scratch() { folder.getFile().createDirectory(); }
+    ~Scratch() { folder.getFile().deleteRecursively(); }
+    juce::File operator/(const char* name) const { return folder.getFile().getChildFile(name); }
+};
+
+zq::SnapshotSettings settings(const juce::String& path = "unused.png")
+{
+    zq::SnapshotSettings s;
+    s.path = path;
+    return s;
+}
+
+struct SnapshotMode : CanvasTest {
+    void SetUp() override { takeActions(processor); } // the END that loading Init sends
+    void TearDown() override { takeActions(processor); }
+    auto& port() { return f.editor->panelPort; }
+};
+
+TEST_F(SnapshotMode, WithDefaultsTheConsoleAndThePanelStay)
+{
+    const float y = port().targetY;
+    zq::applySnapshotSettings(*f.editor, settings());
+    EXPECT_TRUE(port().isVisible());
+    EXPECT_FALSE(f.editor->extView.isVisible());
+    EXPECT_EQ(port().targetScale, 1.0f);
+    EXPECT_EQ(port().targetY, y);
+    EXPECT_TRUE(takeActions(processor).empty());
+    EXPECT_TRUE(processor.getCables().empty());
+}
+
+TEST_F(SnapshotMode, ViewsAndPages)
+{
+    struct Case {
+        int view, page;
+        bool panel, settingsPage;
+        float scale, y;
+    };
+    const Case cases[] = {
+        {3, 1, false, true, 0.50028f, 0.0f},   // glides to ALL, then shows the Settings page
+        {7, 0, true, false, 0.50028f, 0.0f},   // clamped to ALL
+        {-3, 0, true, false, 1.0f, 0.0f},      // clamped to SEQUENCER
+        {0, 0, true, false, 1.0f, 0.0f},       // SEQUENCER
+        {1, 0, true, false, 1.0f, -652.28f},   // CONSOLE
+        {2, 0, true, false, 1.0f, -1079.0f},   // KEYBOARD
+        {1, 2, false, false, 1.0f, -652.28f},  // neither page
+        {1, -1, false, false, 1.0f, -652.28f}, // neither page
+    };
+    for (const auto& c : cases) {
+        auto s = settings();
+        s.view = c.view;
+        s.page = c.page;
+        zq::applySnapshotSettings(*f.editor, s);
+        const auto where = "view " + std::to_string(c.view) + " page " + std::to_string(c.page);
+        EXPECT_EQ(port().isVisible(), c.panel) << where;
+        EXPECT_EQ(f.editor->extView.isVisible(), c.settingsPage) << where;
+        EXPECT_NEAR(port().targetScale, c.scale, 1e-4f) << where;
+        EXPECT_NEAR(port().targetY, c.y, 0.01f) << where;
+        EXPECT_TRUE(port().isTimerRunning()) << where; // it glides there
+    }
+}
+
+TEST_F(SnapshotMode, APresetIsLoadedOnlyWhenTheListHasIt)
+{
+    struct Case {
+        int preset, program;
+    };
+    const int last = processor.getNumPrograms() - 1;
+    ASSERT_GE(last, 5);
+    for (const Case c : {Case{5, 5}, Case{-1, 5}, Case{last + 1, 5}, Case{1000000, 5}, Case{0, 0}, Case{last, last}}) {
+        auto s = settings();
+        s.preset = c.preset;
+        zq::applySnapshotSettings(*f.editor, s);
+        EXPECT_EQ(processor.getCurrentProgram(), c.program) << c.preset;
+    }
+}
+
+TEST_F(SnapshotMode, KeysAreThreeNotesHeldAndRunStartsTheSequencerInThatOrder)
+{
+    auto s = settings();
+    s.keys = true;
+    s.run = true;
+    zq::applySnapshotSettings(*f.editor, s);
+    EXPECT_EQ(takeActions(processor), (std::vector<Action>{{UiMessageType::keyDown, 48},
+                                                           {UiMessageType::keyDown, 55},
+                                                           {UiMessageType::keyDown, 64},
+                                                           {UiMessageType::seqStart, 0}}));
+}
+
+TEST_F(SnapshotMode, ThePrintoutShowsTheCordsAndFourValuesInTheFloatsShortestText)
+{
+    processor.setCables({{findJackIndex("noise_white"), findJackIndex("vcf1_in"), "green"}});
+    for (const auto& [id, v] :
+         {std::pair{"vcf1_cutoff", 0.62f}, {"vco1_pw", 0.5f}, {"vco1_wave", 2.0f}, {"vcf2_mode", 0.0f}})
+        canvas.setControlValue(control(canvas, id), v);
+    EXPECT_EQ(zq::selfTestPrintout(processor),
+              "noise_white -> vcf1_in\nvcf1_cutoff 0.62  vco1_pw 0.5  vco1_wave 2  vcf2_mode 0\n");
+}
+
+TEST_F(SnapshotMode, TheSelfTestOnInitPrintsItsThreeCordsAndTheFourValues)
+{
+    auto s = settings();
+    s.selfTest = true;
+    testing::internal::CaptureStdout();
+    zq::applySnapshotSettings(*f.editor, s);
+    const auto printed = juce::String(testing::internal::GetCapturedStdout());
+
+    const auto lines = juce::StringArray::fromLines(printed.trimEnd());
+    ASSERT_EQ(lines.size(), 4) << printed;
+    EXPECT_EQ(lines[0], "vco1_saw -> vco2_sync");
+    EXPECT_EQ(lines[1], "lfo2_out -> mult2_1");
+    EXPECT_EQ(lines[2], "mult2_3 -> vco1_pwm");
+
+    const auto& fader = control(canvas, "vcf1_cutoff");
+    const float track = (fader.y1 - fader.y0) * assets.pxmm * (assets.cosT * 0.5f);
+    auto words = juce::StringArray::fromTokens(lines[3], " ", "");
+    words.removeEmptyStrings();
+    ASSERT_EQ(words.size(), 8) << lines[3];
+    EXPECT_EQ(words[0], "vcf1_cutoff");
+    EXPECT_NEAR(words[1].getFloatValue(), 0.62f + 40.0f / track, 2e-5f) << lines[3];
+    EXPECT_EQ(words[2], "vco1_pw");
+    EXPECT_NEAR(words[3].getFloatValue(), 0.5f + 60.0f / 220.0f, 2e-5f) << lines[3];
+    EXPECT_EQ(words[4], "vco1_wave");
+    EXPECT_EQ(words[5], "0");
+    EXPECT_EQ(words[6], "vcf2_mode");
+    EXPECT_EQ(words[7], "1");
+    EXPECT_EQ(lines[3],
+              "vcf1_cutoff " +
+                  juce::String(processor.panelParam[static_cast<size_t>(findControlIndex("vcf1_cutoff"))]->load()) +
+                  "  vco1_pw " +
+                  juce::String(processor.panelParam[static_cast<size_t>(findControlIndex("vco1_pw"))]->load()) +
+                  "  vco1_wave 0  vcf2_mode 1");
+}
+
+TEST_F(SnapshotMode, ThePictureIsTheContentAtTwiceItsBaseSize)
+{
+    const auto image = zq::snapshotImage(*f.editor);
+    EXPECT_EQ(image.getWidth(), 3600);
+    EXPECT_EQ(image.getHeight(), 2312);
+    // At any window size.
+    f.editor->setSize(600, 385);
+    EXPECT_EQ(zq::snapshotImage(*f.editor).getBounds(), image.getBounds());
+    // The status bar's top line, 0xff2a2a2e, at y 1126 of the base size.
+    EXPECT_EQ(image.getPixelAt(2500, 2252).getARGB(), 0xff2a2a2eu);
+}
+
+TEST_F(SnapshotMode, AnExistingFileIsReplaced)
+{
+    Scratch scratch;
+    const auto file = scratch / "shot.png";
+    ASSERT_TRUE(file.replaceWithText("an older file, longer than nothing"));
+    ASSERT_TRUE(zq::writeSnapshot(*f.editor, file));
+    const auto image = juce::ImageFileFormat::loadFrom(file);
+    EXPECT_EQ(image.getWidth(), 3600);
+    EXPECT_EQ(image.getHeight(), 2312);
+    EXPECT_FALSE(file.loadFileAsString().contains("older"));
+}
+
+TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)
+{
+    Scratch scratch;
+    const auto plainFile = scratch / "plain";
+    ASSERT_TRUE(plainFile.replaceWithText("x"));
+    const auto emptyFolder = scratch / "folder";
+    ASSERT_TRUE(emptyFolder.createDirectory());
+
+    const juce::File cases[] = {
+        plainFile.getChildFile("shot.png"),                    // under a file
+        (scratch / "missing").getChildFile("deeper/shot.png"), // in a folder that does not exist
+        emptyFolder,                                           // a folder, never removed
+    };
+    for (const auto& file : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(zq::writeSnapshot(*f.editor, file)) << file.getFullPathName();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_FALSE(cases[0].exists());
+    EXPECT_FALSE(cases[1].exists());
+    EXPECT_FALSE((scratch / "missing").exists());
+    EXPECT_TRUE(emptyFolder.isDirectory());
+    EXPECT_EQ(plainFile.loadFileAsString(), "x");
+}
+
+TEST_F(SnapshotMode, ARelativePathIsTakenFromTheCurrentFolder)
+{
+    EXPECT_EQ(zq::snapshotFile("shot.png"), juce::File::getCurrentWorkingDirectory().getChildFile("shot.png"));
+    EXPECT_EQ(zq::snapshotFile("/tmp/a/shot.png"), juce::File("/tmp/a/shot.png"));
+}
+
+TEST(SnapshotModeDelays, BothActionsRunOnTheMessageThreadAfterTheirDelays)
+{
+    EditorFixture f;
+    Scratch scratch;
+    auto s = settings((scratch / "shot.png").getFullPathName());
+    s.selfTest = true;
+    testing::internal::CaptureStdout();
+    zq::startSnapshotMode(*f.editor, s, {30, 90});
+    EXPECT_FALSE((scratch / "shot.png").exists());
+    const bool written = pumpUntil([&] { return (scratch / "shot.png").existsAsFile(); }, 5000);
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(juce::ImageFileFormat::loadFrom(scratch / "shot.png").getWidth(), 3600);
+    EXPECT_EQ(juce::StringArray::fromLines(juce::String(printed).trimEnd()).size(), 4) << printed;
+}
+
+TEST(SnapshotModeDelays, AnEditorClosedBeforeTheDelaysLeavesNothingBehind)
+{
+    Scratch scratch;
+    auto s = settings((scratch / "shot.png").getFullPathName());
+    s.selfTest = true;
+    s.keys = true;
+    auto processor = std::make_unique<ZQ48Processor>();
+    const int waiting = processor->fifo.getNumReady();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        ZQ48Editor editor(*processor);
+        zq::startSnapshotMode(editor, s, {30, 60});
+    }
+    pumpFor(300);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE((scratch / "shot.png").exists());
+    EXPECT_TRUE(processor->getCables().empty());
+    EXPECT_EQ(processor->fifo.getNumReady(), waiting); // no key was pressed
+}
+
+} // namespace
