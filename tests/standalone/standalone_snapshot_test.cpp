@@ -1,0 +1,219 @@
+// The standalone program in its test mode, run as a user would run it: on a
+// display of its own (this program runs under Xvfb), each run with a fresh
+// home folder and ZQ48_SNAPSHOT, all runs at once. Each run is killed once
+// its picture is written (the program keeps running by design). Then the
+// printed lines and the pictures are checked: size, and pixels whose colours
+// the editor fixes. The pictures stay in the build folder for a person to
+// look at.
+//
+// There is no sound device here, so nothing the audio thread makes (held
+// keys, a running sequencer, meters) shows; the editor test
+// SnapshotWithSound checks those with a processor run in-process.
+
+#include "panel_assets.h"
+#include "panel_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Run {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> environment;
+};
+
+// Every view, the Settings page, the manual in both languages and the self-test.
+const Run runs[] = {
+    {"sequencer", {{"ZQ48_VIEW", "0"}}},
+    {"console", {}},
+    {"keyboard", {{"ZQ48_VIEW", "2"}}},
+    {"all", {{"ZQ48_VIEW", "3"}}},
+    {"settings", {{"ZQ48_VIEW", "3"}, {"ZQ48_TAB", "1"}}},
+    {"manual_en", {{"ZQ48_MANUAL", "1"}, {"LANG", "en_US.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}},
+    {"manual_es", {{"ZQ48_MANUAL", "1"}, {"LANG", "es_ES.UTF-8"}, {"LC_ALL", "es_ES.UTF-8"}}},
+    {"selftest", {{"ZQ48_SELFTEST", "1"}}},
+};
+
+// Variables a developer's shell may hold that would change a run.
+const char* const cleared[] = {"ZQ48_SNAPSHOT", "ZQ48_MANUAL", "ZQ48_PRESET",   "ZQ48_TAB",        "ZQ48_VIEW",
+                               "ZQ48_KEYS",     "ZQ48_RUN",    "ZQ48_SELFTEST", "ZQ48_DEBUGPAINT", "LANG",
+                               "LANGUAGE",      "LC_ALL",      "LC_MESSAGES"};
+
+struct Result {
+    juce::Image picture;
+    juce::String printed;
+    bool written = false;
+};
+
+class StandaloneSnapshots : public ::testing::Test {
+  public:
+    static void SetUpTestSuite()
+    {
+        const auto folder = juce::File(ZQ48_SNAPSHOT_DIR);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto homes = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getChildFile("zq48_standalone_homes_" + juce::Uuid().toString());
+
+        // Started one after another: a child takes the environment as it is
+        // when it starts.
+        std::map<std::string, std::unique_ptr<juce::ChildProcess>> processes;
+        setenv("JACK_NO_START_SERVER", "1", 1); // no sound server is started for a run
+        for (const auto& run : runs) {
+            for (const char* name : cleared)
+                unsetenv(name);
+            const auto home = homes.getChildFile(run.name);
+            home.createDirectory();
+            setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+            setenv("ZQ48_SNAPSHOT", pictureFile(run.name).getFullPathName().toRawUTF8(), 1);
+            for (const auto& [name, value] : run.environment)
+                setenv(name, value, 1);
+            auto process = std::make_unique<juce::ChildProcess>();
+            if (process->start(juce::StringArray{ZQ48_STANDALONE_PATH}, juce::ChildProcess::wantStdOut))
+                processes[run.name] = std::move(process);
+        }
+        for (const char* name : cleared)
+            unsetenv(name);
+
+        // A picture is complete once it ends with its PNG end chunk (the
+        // framework's decoder must never see a half-written one); then its
+        // run is done.
+        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+        while (juce::Time::getMillisecondCounter() < deadline) {
+            bool waiting = false;
+            for (const auto& run : runs) {
+                auto& result = results()[run.name];
+                if (result.written || processes.count(run.name) == 0)
+                    continue;
+                const auto file = pictureFile(run.name);
+                if (complete(file)) {
+                    result.picture = juce::ImageFileFormat::loadFrom(file);
+                    result.written = true;
+                    auto& process = *processes[run.name];
+                    process.kill();
+                    result.printed = process.readAllProcessOutput();
+                } else {
+                    waiting = true;
+                }
+            }
+            if (!waiting)
+                break;
+            juce::Thread::sleep(100);
+        }
+        for (auto& [name, process] : processes)
+            process->kill();
+        homes.deleteRecursively();
+    }
+
+    static bool complete(const juce::File& png)
+    {
+        juce::FileInputStream in(png);
+        const auto size = in.openedOk() ? in.getTotalLength() : 0;
+        unsigned char tail[8] = {};
+        if (size < 8 || !in.setPosition(size - 8) || in.read(tail, 8) != 8)
+            return false;
+        static const unsigned char end[] = {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+        return std::memcmp(tail, end, 8) == 0;
+    }
+
+    static juce::File pictureFile(const char* name)
+    {
+        return juce::File(ZQ48_SNAPSHOT_DIR).getChildFile(juce::String(name) + ".png");
+    }
+    static std::map<std::string, Result>& results()
+    {
+        static std::map<std::string, Result> r;
+        return r;
+    }
+    static const Result& result(const char* name) { return results()[name]; }
+
+    // Whether the pixel at (x, y) of the base size (the picture is twice
+    // that) is within `tolerance` of `argb` in each channel.
+    static ::testing::AssertionResult near(const juce::Image& image, int x, int y, juce::uint32 argb, int tolerance = 2,
+                                           int scale = 2)
+    {
+        const auto got = image.getPixelAt(x * scale, y * scale);
+        const juce::Colour want(argb);
+        const int d = std::max({std::abs(got.getRed() - want.getRed()), std::abs(got.getGreen() - want.getGreen()),
+                                std::abs(got.getBlue() - want.getBlue()), std::abs(got.getAlpha() - want.getAlpha())});
+        if (d <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.toDisplayString(true)
+                                             << ", not " << want.toDisplayString(true);
+    }
+};
+
+TEST_F(StandaloneSnapshots, EveryRunWritesItsPicture)
+{
+    for (const auto& run : runs)
+        EXPECT_TRUE(result(run.name).written) << run.name;
+}
+
+TEST_F(StandaloneSnapshots, PagesArePicturedAtTwiceTheBaseSizeWithTheStatusBar)
+{
+    for (const char* name : {"sequencer", "console", "keyboard", "all", "settings", "selftest"}) {
+        const auto& image = result(name).picture;
+        ASSERT_TRUE(image.isValid()) << name;
+        EXPECT_EQ(image.getWidth(), 3600) << name;
+        EXPECT_EQ(image.getHeight(), 2312) << name;
+        // The status bar: its top line, then its gradient from 0xff17171a to
+        // 0xff0f0f11, sampled where no text lies.
+        EXPECT_TRUE(near(image, 1250, 1126, 0xff2a2a2e)) << name;
+        EXPECT_TRUE(near(image, 1250, 1127, 0xff17171a, 3)) << name;
+        EXPECT_TRUE(near(image, 1250, 1155, 0xff0f0f11, 3)) << name;
+    }
+}
+
+TEST_F(StandaloneSnapshots, EachViewShowsAnotherPartOfThePanel)
+{
+    const char* views[] = {"sequencer", "console", "keyboard", "all"};
+    for (size_t i = 0; i < std::size(views); ++i)
+        for (size_t j = i + 1; j < std::size(views); ++j) {
+            const auto& a = result(views[i]).picture;
+            const auto& b = result(views[j]).picture;
+            ASSERT_TRUE(a.isValid() && b.isValid());
+            int differing = 0, samples = 0;
+            for (int y = 120; y < 2220; y += 40)
+                for (int x = 20; x < 3600; x += 40, ++samples)
+                    differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_GT(differing, samples / 2) << views[i] << " and " << views[j];
+        }
+}
+
+TEST_F(StandaloneSnapshots, TheSelfTestPrintsItsCordsAndFourValues)
+{
+    const auto lines = juce::StringArray::fromLines(result("selftest").printed.trimEnd());
+    ASSERT_EQ(lines.size(), 4) << result("selftest").printed;
+    EXPECT_EQ(lines[0], "vco1_saw -> vco2_sync");
+    EXPECT_EQ(lines[1], "lfo2_out -> mult2_1");
+    EXPECT_EQ(lines[2], "mult2_3 -> vco1_pwm");
+
+    // The fader moved 40 pixels up its track, as long as the layout makes it.
+    const auto& assets = zq::PanelAssets::get();
+    const auto layout = zq::buildLayout(assets, nullptr);
+    float track = 0;
+    for (const auto& c : layout.controls)
+        if (c.id == "vcf1_cutoff")
+            track = (c.y1 - c.y0) * assets.pxmm * (assets.cosT * 0.5f);
+    ASSERT_GT(track, 40.0f);
+    auto words = juce::StringArray::fromTokens(lines[3], " ", "");
+    words.removeEmptyStrings();
+    ASSERT_EQ(words.size(), 8) << lines[3];
+    EXPECT_EQ(words[0], "vcf1_cutoff");
+    EXPECT_NEAR(words[1].getDoubleValue(), 0.62 + 40.0 / track, 2e-5) << lines[3];
+    EXPECT_EQ(words[2], "vco1_pw");
+    EXPECT_NEAR(words[3].getDoubleValue(), 0.5 + 60.0 / 220.0, 2e-5) << lines[3];
+    EXPECT_EQ(juce::String(words[4]) + " " + words[5] + " " + words[6] + " " + words[7], "vco1_wave 0 vcf2_mode 1");
+    // The exact text, with its two spaces between the pairs.
+    EXPECT_EQ(lines[3], "vcf1_cutoff " + words[1] + "  vco1_pw " + words[3] + "  vco1_wave 0  vcf2_mode 1");
+
+    for (const char* name : {"sequencer", "console", "keyboard", "all", "settings", "manual_en", "manual_es"})
+        EXPECT_EQ(result(name).printed, "") << name;
+}
+
+} // namespace
