@@ -7,11 +7,12 @@
 #include <algorithm>
 
 ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
-    : juce::AudioProcessorEditor(p), processor(p), panelView(p), panelPort(panelView), lowerBar(p)
+    : juce::AudioProcessorEditor(p), processor(p), topBar(p), panelView(p), panelPort(panelView), extView(p),
+      lowerBar(p)
 {
     addAndMakeVisible(content);
-    for (auto* child :
-         {&topBar, static_cast<juce::Component*>(&panelPort), &extView, static_cast<juce::Component*>(&lowerBar)})
+    for (auto* child : {static_cast<juce::Component*>(&topBar), static_cast<juce::Component*>(&panelPort),
+                        static_cast<juce::Component*>(&extView), static_cast<juce::Component*>(&lowerBar)})
         content.addAndMakeVisible(child);
 
     content.setSize(baseWidth, baseHeight);
@@ -21,9 +22,14 @@ ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
     lowerBar.setBounds(0, 1126, baseWidth, 30);
     extView.setVisible(false);
 
+    topBar.onPage = [this](int page) { showPage(page); };
+    topBar.onView = [this](int index) { setView(index, true); };
     processor.patchChanged = [this] { handlePatchChanged(); };
     processor.cablesChanged = [this] { handleCablesChanged(); };
 
+    // CONSOLE lights and asks for a glide; the jump puts the view there at
+    // once, so the glide finds its target reached on its first tick.
+    topBar.setView(1);
     setView(1, false);
 
     setResizable(true, true);
@@ -92,6 +98,7 @@ void ZQ48Editor::setView(int index, bool animate)
 
 void ZQ48Editor::handlePatchChanged()
 {
+    topBar.refresh();
     repaint();
 }
 

@@ -9,6 +9,8 @@
 #include "lower_bar.h"
 #include "panel_port.h"
 #include "panel_view.h"
+#include "settings_page.h"
+#include "top_bar.h"
 
 class ZQ48Processor;
 
@@ -32,10 +34,10 @@ class ZQ48Editor : public juce::AudioProcessorEditor {
     // Members in construction order; the children are public for tests.
     ZQ48Processor& processor;
     juce::Component content;
-    juce::Component topBar; // the 46 px bar across the top
+    zq::TopBar48 topBar;
     zq::PanelView48 panelView;
     zq::PanelPort48 panelPort;
-    juce::Component extView; // the Settings page
+    zq::ExtView48 extView;
     zq::LowerBar48 lowerBar;
     int baseWidth = 1800;
     int baseHeight = 1156;

@@ -89,6 +89,12 @@ juce::var readPresetDocument(const juce::File& file)
     return parseJsonSafely(decodeTextBytes(bytes));
 }
 
+juce::String userPresetName(const juce::var& document, const juce::File& file)
+{
+    const juce::String stem = file.getFileNameWithoutExtension();
+    return document.isArray() ? stem : document.getProperty("name", stem).toString();
+}
+
 juce::String presetFileStem(const juce::String& presetName)
 {
     const juce::String legal = juce::File::createLegalFileName(presetName);

@@ -20,6 +20,11 @@ juce::Array<juce::File> findPresetFiles(const juce::File& folder);
 // or does not parse.
 juce::var readPresetDocument(const juce::File& file);
 
+// The name the preset list shows for a user preset file holding `document`
+// (an object or an array): its "name", or the file's name without its
+// extension when the key is absent or the document is an array.
+juce::String userPresetName(const juce::var& document, const juce::File& file);
+
 // The file name (without ".json") that a preset name is saved under: the
 // framework's legal file name made from it, without control characters,
 // leading or trailing dots and blanks, with a device name of Windows such as

@@ -57,8 +57,7 @@ void ZQ48Processor::rescanUserPresets()
         if (!document.isObject()) // true for objects and arrays alike
             continue;
         PresetEntry entry;
-        entry.name = document.isArray() ? file.getFileNameWithoutExtension()
-                                        : document.getProperty("name", file.getFileNameWithoutExtension()).toString();
+        entry.name = userPresetName(document, file);
         entry.category = "User";
         entry.data = document;
         entry.factory = false;

@@ -5,15 +5,29 @@
 #include "preset_files.h"
 #include "zq48_processor.h"
 
-bool ZQ48Processor::saveUserPreset(const juce::String& name)
+juce::File ZQ48Processor::userPresetFile(const juce::String& name)
 {
     const juce::String stem = presetFileStem(name);
-    if (stem.isEmpty())
-        return false; // nothing of the name can name a file
-    const juce::File folder = getUserPresetFolder();
-    if (!folder.createDirectory())
+    return stem.isEmpty() ? juce::File() : getUserPresetFolder().getChildFile(stem + ".json");
+}
+
+bool ZQ48Processor::saveWouldReplaceAnother(const juce::String& name)
+{
+    const juce::File target = userPresetFile(name);
+    if (target == juce::File() || !target.existsAsFile())
         return false;
-    const juce::File target = folder.getChildFile(stem + ".json");
+    // The same reading as the preset list's: what the list shows for that file.
+    const juce::var document = readPresetDocument(target);
+    return !document.isObject() || userPresetName(document, target) != name;
+}
+
+bool ZQ48Processor::saveUserPreset(const juce::String& name)
+{
+    const juce::File target = userPresetFile(name);
+    if (target == juce::File())
+        return false; // nothing of the name can name a file
+    if (!target.getParentDirectory().createDirectory())
+        return false;
 
     const juce::var document = Patch::toVar(capturePatch(name, "User"));
     if (!writePresetText(target, juce::JSON::toString(document, false, 15)))

@@ -65,6 +65,14 @@ class ZQ48Processor : public juce::AudioProcessor {
     void loadProgram(int index);                   // an index outside the list does nothing
     void applyPatch(const Patch& patch);           // parameters, settings of a sound, name, cords, sequencer
     bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written
+    // The file saveUserPreset(name) writes; File() when nothing legal for a
+    // file name is left of the name.
+    static juce::File userPresetFile(const juce::String& name);
+    // True when saving under `name` would replace a file that holds something
+    // other than a preset of exactly that name: another preset whose name
+    // makes the same file name ("Bass:1" and "Bass1"), or a file that is no
+    // preset at all. Saving again under a preset's own name replaces nothing else.
+    static bool saveWouldReplaceAnother(const juce::String& name);
 
     // RANDOM: rolls the controls of the basic voice and applies the result as
     // "Random". Message thread.

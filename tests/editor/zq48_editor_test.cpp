@@ -2,6 +2,7 @@
 // callbacks, painted without a display.
 
 #include "editor_test_support.h"
+#include "synthetic_events.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,11 @@ TEST(EditorWindow, TheFourViews)
     auto& port = e.panelPort;
     EXPECT_EQ(f.canvas().getWidth(), 1800);
     EXPECT_EQ(f.canvas().getHeight(), 2159);
-    // The editor opens on the console at rest.
+    // The editor opens on the console, CONSOLE lit; the glide that the top
+    // bar asked for finds its target reached on its first tick.
+    EXPECT_NEAR(port.offsetY, -652.28f, 0.01f);
+    EXPECT_TRUE(editor_testing::buttonWithText(e.topBar, "CONSOLE")->getToggleState());
+    port.timerCallback();
     EXPECT_FALSE(port.isTimerRunning());
     EXPECT_NEAR(port.offsetY, -652.28f, 0.01f);
 

@@ -465,3 +465,40 @@ TEST_F(UserPresets, WriteReplacesOnlyWhenComplete)
     EXPECT_FALSE(writePresetText(folder.getChildFile("missing/x.json"), "text"));
     EXPECT_FALSE(folder.getChildFile("missing").exists());
 }
+
+TEST_F(UserPresets, ASaveThatWouldReplaceAnotherPresetIsSeenBeforehand)
+{
+    ZQ48Processor p;
+    EXPECT_EQ(ZQ48Processor::userPresetFile("Bass:1"), folder.getChildFile("Bass1.json"));
+    EXPECT_EQ(ZQ48Processor::userPresetFile("Bass1"), folder.getChildFile("Bass1.json"));
+    EXPECT_EQ(ZQ48Processor::userPresetFile(":?*"), juce::File()) << "nothing legal left";
+    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother(":?*"));
+    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Bass:1")) << "no file yet";
+
+    ASSERT_TRUE(p.saveUserPreset("Bass:1"));
+    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Bass:1")) << "its own name";
+    EXPECT_TRUE(ZQ48Processor::saveWouldReplaceAnother("Bass1")) << "one file, another preset";
+    EXPECT_TRUE(ZQ48Processor::saveWouldReplaceAnother("Bass/1"));
+
+    // What the file holds is what counts, as the list reads it.
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* name;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Unnamed.json", "{}", "Unnamed", false},             // listed under its file name
+        {"Listed.json", "[1, 2]", "Listed", false},           // an array: its file name too
+        {"Other.json", R"({"name": "Else"})", "Other", true}, // another name inside
+        {"Broken.json", "{", "Broken", true},                 // no preset: never replaced unasked
+        {"Number.json", "42", "Number", true},
+    };
+    for (const auto& c : cases) {
+        write(c.file, c.text);
+        EXPECT_EQ(ZQ48Processor::saveWouldReplaceAnother(c.name), c.asks) << c.file;
+    }
+    // A folder in the file's place is no file to replace.
+    ASSERT_TRUE(folder.getChildFile("Dir.json").createDirectory());
+    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Dir"));
+}
