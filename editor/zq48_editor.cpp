@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+const zq::manual::Theme ZQ48Editor::manualTheme{
+    juce::Colour(0xff15161a), juce::Colour(0xff1d1f24), juce::Colour(0xffe9e6df),
+    juce::Colour(0xff9a968e), juce::Colour(0xffe0b341), juce::Colour(0x22ffffff),
+};
+
 ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
     : juce::AudioProcessorEditor(p), processor(p), topBar(p), panelView(p), panelPort(panelView), extView(p),
       lowerBar(p)
@@ -59,6 +64,17 @@ void ZQ48Editor::paint(juce::Graphics& g)
 void ZQ48Editor::resized()
 {
     content.setTransform(juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(baseWidth)));
+    // The manual is not scaled: it covers the window at its real size.
+    if (manualHost.view != nullptr)
+        manualHost.view->setBounds(getLocalBounds());
+}
+
+void ZQ48Editor::toggleManual()
+{
+    if (manualHost.view != nullptr)
+        manualHost.view.reset();
+    else
+        manualHost.open(*this, manualTheme);
 }
 
 void ZQ48Editor::showPage(int page)

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "lower_bar.h"
+#include "manual_host.h"
 #include "panel_port.h"
 #include "panel_view.h"
 #include "settings_page.h"
@@ -28,6 +29,12 @@ class ZQ48Editor : public juce::AudioProcessorEditor {
     void setView(int index, bool animate);
     // Page 0 shows the panel, page 1 the Settings page, any other neither.
     void showPage(int page);
+    // The MANUAL button: closes the manual when it is open, else opens it over
+    // the whole window.
+    void toggleManual();
+
+    // The colours of the manual as this editor shows it.
+    static const zq::manual::Theme manualTheme;
 
     static constexpr const char* viewNames[] = {"sequencer", "console", "keyboard", "all"};
 
@@ -39,6 +46,7 @@ class ZQ48Editor : public juce::AudioProcessorEditor {
     zq::PanelPort48 panelPort;
     zq::ExtView48 extView;
     zq::LowerBar48 lowerBar;
+    zq::manual::ManualHost manualHost; // holds the manual's view while it is open
     int baseWidth = 1800;
     int baseHeight = 1156;
     juce::TooltipWindow tooltipWindow{this, 600};

@@ -1,0 +1,99 @@
+// The manual over the editor window: the MANUAL toggle, covering the window at
+// its real size through resizes, and closing the editor with the manual open
+// or with a close still on its way.
+
+#include "manual_test_support.h"
+
+#include "zq48_editor.h"
+#include "zq48_processor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void runMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+}
+
+struct EditorWithManual : ::testing::Test {
+    manual_test::ScopedLocale locale{"en_US.UTF-8"};
+    std::unique_ptr<ZQ48Processor> processor = std::make_unique<ZQ48Processor>();
+    std::unique_ptr<ZQ48Editor> editor = std::make_unique<ZQ48Editor>(*processor);
+    ~EditorWithManual() override { editor.reset(); }
+    zq::manual::ManualView* view() const { return editor->manualHost.view.get(); }
+};
+
+} // namespace
+
+TEST_F(EditorWithManual, ToggleOpensOverTheWholeWindowAndCloses)
+{
+    EXPECT_EQ(view(), nullptr);
+    editor->toggleManual();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->getParentComponent(), editor.get());
+    EXPECT_EQ(view()->getBounds(), juce::Rectangle<int>(0, 0, 1116, 716));
+    EXPECT_EQ(view()->theme.accent, juce::Colour(0xffe0b341));
+    EXPECT_EQ(view()->theme.rule, juce::Colour(0x22ffffff));
+    editor->toggleManual();
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_EQ(editor->getIndexOfChildComponent(&editor->content), 0);
+}
+
+TEST_F(EditorWithManual, CoversTheWindowUnscaledThroughResizes)
+{
+    editor->toggleManual();
+    for (auto [w, h] : {std::pair{1800, 1156}, std::pair{600, 385}, std::pair{2340, 1502}}) {
+        editor->setSize(w, h);
+        EXPECT_EQ(view()->getBounds(), juce::Rectangle<int>(0, 0, w, h)) << w;
+        EXPECT_TRUE(view()->getTransform().isIdentity());
+    }
+}
+
+TEST_F(EditorWithManual, OpenAndCloseRepeatedly)
+{
+    for (int i = 0; i < 10; ++i) {
+        editor->toggleManual();
+        ASSERT_NE(view(), nullptr);
+        view()->viewport.setViewPosition(0, 400);
+        if (i % 2 == 0) {
+            view()->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+            runMessages();
+        } else {
+            editor->toggleManual();
+        }
+        EXPECT_EQ(view(), nullptr) << i;
+    }
+    editor->toggleManual();
+    EXPECT_EQ(view()->viewport.getViewPositionY(), 0); // a fresh view at the top
+}
+
+TEST_F(EditorWithManual, EditorDeletedWithTheManualOpen)
+{
+    editor->toggleManual();
+    editor.reset();
+    runMessages();
+}
+
+TEST_F(EditorWithManual, EditorDeletedRightAfterTheCloseButton)
+{
+    editor->toggleManual();
+    view()->closeButton.triggerClick();
+    runMessages(); // the click is delivered and the close it posts too
+    EXPECT_EQ(view(), nullptr);
+    editor->toggleManual();
+    view()->onClose(); // what the click does: post the close
+    editor.reset();    // and the editor goes before the close arrives
+    runMessages();
+}
+
+TEST_F(EditorWithManual, ManualPaintsOverTheEditor)
+{
+    editor->toggleManual();
+    const juce::Image img = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    // The sidebar in `panel` at the left, the page in `bg` beside it.
+    EXPECT_EQ(img.getPixelAt(5, 700), juce::Colour(0xff1d1f24));
+    const auto page = img.getPixelAt(1060, 300); // right of the text column
+    EXPECT_NEAR(page.getRed(), 0x15, 3);
+    EXPECT_NEAR(page.getBlue(), 0x1a, 3);
+}

@@ -1,0 +1,187 @@
+// manualpics: makes the manual's pictures from the editor as the program
+// paints it: the panel canvas at rest (with a few cords for one picture) and
+// the editor window with its top bar and Settings page.
+//
+//   manualpics OUTDIR [FILE...]
+//
+// Writes the pictures into OUTDIR as JPEG files, all of them or only the
+// FILEs named. Run it again whenever the panel or the editor changes (target
+// manual_pictures writes into resources/manual/img).
+
+#include "panel_assets.h"
+#include "picture_plan.h"
+#include "resample.h"
+#include "zq48_editor.h"
+#include "zq48_processor.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using namespace manualpics;
+
+constexpr float canvasScale = 2.0f; // the canvas painted at the background's full size
+constexpr float marginMm = 2.0f;    // above and below; modules are cut at their edges
+
+// The cords of the patch-cord picture: outputs into inputs across the console.
+const std::pair<const char*, const char*> pictureCords[] = {
+    {"vco1_saw", "vcf2_in"},
+    {"lfo2_out", "vcf1_cv"},
+    {"sh_out", "vco3_ext"},
+    {"vco2_pulse", "rm_x"},
+};
+const char* const cordColours[] = {"red", "yellow", "blue", "green"};
+
+// The millimetre rectangle of a panel by name, or of "cabinet:key".
+juce::Rectangle<float> region(const juce::var& layout, const juce::String& name)
+{
+    auto rect = [](const juce::var& v) {
+        auto f = [&](const char* m) { return static_cast<float>(static_cast<double>(v[m])); };
+        return juce::Rectangle<float>::leftTopRightBottom(f("x0"), f("y0"), f("x1"), f("y1"));
+    };
+    if (name.startsWith("cabinet:"))
+        return rect(layout["cabinets"][juce::Identifier(name.fromFirstOccurrenceOf(":", false, false))]);
+    if (auto* panels = layout["panels"].getArray())
+        for (const auto& p : *panels)
+            if (p["name"].toString() == name)
+                return rect(p);
+    std::cerr << "no panel named " << name << "\n";
+    return {};
+}
+
+juce::Image paintCanvas(zq::PanelView48& canvas)
+{
+    juce::Image img(juce::Image::RGB, juce::roundToInt(canvas.getWidth() * canvasScale),
+                    juce::roundToInt(canvas.getHeight() * canvasScale), true);
+    juce::Graphics g(img);
+    g.addTransform(juce::AffineTransform::scale(canvasScale));
+    canvas.paint(g);
+    return img;
+}
+
+juce::Image canvasPicture(const PicturePlan& plan, const juce::Image& canvas)
+{
+    const auto& a = zq::PanelAssets::get();
+    const double k = a.pxmm * 0.5 * canvasScale; // picture pixels per millimetre
+    const juce::Rectangle<double> whole(0, 0, canvas.getWidth(), canvas.getHeight());
+    juce::Rectangle<double> area = whole;
+    if (!plan.regions.empty()) {
+        juce::Rectangle<float> mm = region(a.layout, plan.regions.front());
+        for (const char* r : plan.regions)
+            mm = mm.getUnion(region(a.layout, r));
+        const float w = mm.getWidth();
+        mm = mm.withLeft(mm.getX() + w * plan.from).withWidth(w * (plan.to - plan.from)).expanded(0, marginMm);
+        area = juce::Rectangle<double>::leftTopRightBottom((mm.getX() - a.x0) * k, (mm.getY() - a.y0) * a.cosT * k,
+                                                           (mm.getRight() - a.x0) * k,
+                                                           (mm.getBottom() - a.y0) * a.cosT * k)
+                   .getIntersection(whole);
+    }
+    const double widthMm = area.getWidth() / k;
+    const int w = juce::roundToInt(widthMm * pixelsPerMm(widthMm, plan.maxWidth));
+    const int h = juce::roundToInt(area.getHeight() * w / area.getWidth());
+    return resampleArea(canvas, area, w, h);
+}
+
+juce::Image editorPicture(const PicturePlan& plan, ZQ48Editor& editor)
+{
+    editor.showPage(plan.page);
+    const juce::Image window = editor.createComponentSnapshot(editor.getLocalBounds(), true, canvasScale);
+    editor.showPage(0);
+    const auto area = (plan.area.isEmpty() ? editor.getLocalBounds() : plan.area).toDouble() * canvasScale;
+
+    // A long strip is cut into `rows` pieces stacked with a small gap.
+    const int rows = std::max(plan.rows, 1), gap = 12;
+    const double pieceWidth = area.getWidth() / rows;
+    const int w = std::min(plan.maxWidth, juce::roundToInt(pieceWidth / canvasScale * 1.5));
+    const int h = juce::roundToInt(area.getHeight() * w / pieceWidth);
+    juce::Image out(juce::Image::RGB, w, rows * h + (rows - 1) * gap, true);
+    juce::Graphics g(out);
+    g.fillAll(juce::Colour(0xff0e0e0f));
+    for (int r = 0; r < rows; ++r) {
+        const auto piece = area.withX(area.getX() + r * pieceWidth).withWidth(pieceWidth);
+        g.drawImageAt(resampleArea(window, piece, w, h), 0, r * (h + gap));
+    }
+    return out;
+}
+
+void plugCords(ZQ48Processor& processor, zq::PanelView48& canvas)
+{
+    std::vector<Cable> cords;
+    for (std::size_t i = 0; i < std::size(pictureCords); ++i)
+        cords.push_back({findJackIndex(pictureCords[i].first), findJackIndex(pictureCords[i].second), cordColours[i]});
+    processor.setCables(cords);
+    // Let the ropes come to rest.
+    for (int i = 0; i < 600; ++i)
+        for (auto& c : canvas.drawnCables)
+            c.rope.step(canvas.jackPoints[static_cast<std::size_t>(c.src)].plugTop,
+                        canvas.jackPoints[static_cast<std::size_t>(c.dst)].plugTop, 1.0f / 60.0f);
+}
+
+bool writeJpeg(const juce::File& file, const juce::Image& img)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(0.9f);
+    return out.openedOk() && jpeg.writeImageToStream(img, out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: manualpics OUTDIR [FILE...]\n";
+        return 1;
+    }
+    // A home of its own, so that no saved preset or setting of the user shows.
+    const auto home = juce::File::createTempFile("manualpics_home");
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int failures = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        const juce::StringArray args(argv + 1, argc - 1);
+        const juce::File outDir(args[0]);
+        const juce::StringArray only(args.strings.begin() + 1, args.size() - 1);
+        outDir.createDirectory();
+
+        auto processor = std::make_unique<ZQ48Processor>();
+        auto editor = std::make_unique<ZQ48Editor>(*processor);
+        editor->setSize(editor->baseWidth, editor->baseHeight);
+
+        const juce::Image canvas = paintCanvas(editor->panelView);
+        juce::Image withCords;
+
+        for (const auto& plan : picturePlans()) {
+            if (!only.isEmpty() && !only.contains(plan.file))
+                continue;
+            juce::Image img;
+            if (plan.source == Source::canvas) {
+                img = canvasPicture(plan, canvas);
+            } else if (plan.source == Source::cords) {
+                if (!withCords.isValid()) {
+                    plugCords(*processor, editor->panelView);
+                    withCords = paintCanvas(editor->panelView);
+                    processor->setCables({});
+                }
+                img = canvasPicture(plan, withCords);
+            } else {
+                img = editorPicture(plan, *editor);
+            }
+            const juce::File file = outDir.getChildFile(plan.file);
+            if (!img.isValid() || !writeJpeg(file, img)) {
+                std::cerr << plan.file << ": cannot write " << file.getFullPathName() << "\n";
+                ++failures;
+                continue;
+            }
+            std::cout << plan.file << " " << img.getWidth() << " x " << img.getHeight() << "\n";
+        }
+        editor.reset();
+        processor.reset();
+    }
+    home.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}
