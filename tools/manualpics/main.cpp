@@ -1,15 +1,19 @@
-// manualpics: makes the manual's pictures from the editor as the program
-// paints it: the panel canvas at rest (with a few cords for one picture) and
-// the editor window with its top bar and Settings page.
+// manualpics: makes the manual's pictures from our own panel art and editor:
+// the panel at rest composed from the panel files at their full resolution
+// (the canvas itself keeps only a half-size background), patch cords drawn on
+// it by the canvas's own cord painting, and the editor window with its top bar
+// and Settings page painted into an image.
 //
-//   manualpics OUTDIR [FILE...]
+//   manualpics PANELDIR OUTDIR [FILE...]
 //
-// Writes the pictures into OUTDIR as JPEG files, all of them or only the
-// FILEs named. Run it again whenever the panel or the editor changes (target
+// PANELDIR holds the panel files (ui.json, bg.jpg, the sprites). Writes the
+// pictures into OUTDIR as JPEG files, all of them or only the FILEs named.
+// Run it again whenever the panel or the editor changes (target
 // manual_pictures writes into resources/manual/img).
 
 #include "panel_assets.h"
 #include "picture_plan.h"
+#include "preview.h"
 #include "resample.h"
 #include "zq48_editor.h"
 #include "zq48_processor.h"
@@ -50,14 +54,20 @@ juce::Rectangle<float> region(const juce::var& layout, const juce::String& name)
     return {};
 }
 
-juce::Image paintCanvas(zq::PanelView48& canvas)
+// The cords of the canvas drawn over a picture of the panel at `canvasScale`,
+// in the canvas's order: shadows, plugs, cords.
+void drawCords(juce::Image& picture, zq::PanelView48& canvas)
 {
-    juce::Image img(juce::Image::RGB, juce::roundToInt(canvas.getWidth() * canvasScale),
-                    juce::roundToInt(canvas.getHeight() * canvasScale), true);
-    juce::Graphics g(img);
+    juce::Graphics g(picture);
     g.addTransform(juce::AffineTransform::scale(canvasScale));
-    canvas.paint(g);
-    return img;
+    for (const auto& c : canvas.drawnCables)
+        canvas.drawCable(g, c.rope.toPath(), c.colour, true);
+    for (const auto& c : canvas.drawnCables) {
+        canvas.drawPlug(g, c.src, c.colour);
+        canvas.drawPlug(g, c.dst, c.colour);
+    }
+    for (const auto& c : canvas.drawnCables)
+        canvas.drawCable(g, c.rope.toPath(), c.colour, false);
 }
 
 juce::Image canvasPicture(const PicturePlan& plan, const juce::Image& canvas)
@@ -131,8 +141,8 @@ bool writeJpeg(const juce::File& file, const juce::Image& img)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: manualpics OUTDIR [FILE...]\n";
+    if (argc < 3) {
+        std::cerr << "usage: manualpics PANELDIR OUTDIR [FILE...]\n";
         return 1;
     }
     // A home of its own, so that no saved preset or setting of the user shows.
@@ -144,15 +154,15 @@ int main(int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         const juce::StringArray args(argv + 1, argc - 1);
-        const juce::File outDir(args[0]);
-        const juce::StringArray only(args.strings.begin() + 1, args.size() - 1);
+        const juce::File panelDir(args[0]), outDir(args[1]);
+        const juce::StringArray only(args.strings.begin() + 2, args.size() - 2);
         outDir.createDirectory();
 
         auto processor = std::make_unique<ZQ48Processor>();
         auto editor = std::make_unique<ZQ48Editor>(*processor);
         editor->setSize(editor->baseWidth, editor->baseHeight);
 
-        const juce::Image canvas = paintCanvas(editor->panelView);
+        const juce::Image canvas = panelgen::renderPreview(panelDir, false, canvasScale);
         juce::Image withCords;
 
         for (const auto& plan : picturePlans()) {
@@ -164,7 +174,8 @@ int main(int argc, char** argv)
             } else if (plan.source == Source::cords) {
                 if (!withCords.isValid()) {
                     plugCords(*processor, editor->panelView);
-                    withCords = paintCanvas(editor->panelView);
+                    withCords = canvas.createCopy();
+                    drawCords(withCords, editor->panelView);
                     processor->setCables({});
                 }
                 img = canvasPicture(plan, withCords);

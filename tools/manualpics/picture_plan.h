@@ -10,8 +10,8 @@
 namespace manualpics {
 
 enum class Source {
-    canvas, // the panel canvas at rest, painted at the background's full size
-    cords,  // the same with a few patch cords plugged in
+    canvas, // the panel at rest, composed from the panel files at full size
+    cords,  // the same with a few patch cords drawn by the canvas
     editor, // the editor window at its base size
 };
 

@@ -25,7 +25,7 @@ float defaultOf(const juce::String& id)
 
 } // namespace
 
-juce::Image renderPreview(const juce::File& dir, bool withPlugs)
+juce::Image renderPreview(const juce::File& dir, bool withPlugs, float scale)
 {
     const juce::var doc = juce::JSON::parse(dir.getChildFile("ui.json").loadFileAsString());
     const juce::var bgv = doc["background"], S = doc["sprites"], L = doc["layout"];
@@ -38,8 +38,9 @@ juce::Image renderPreview(const juce::File& dir, bool withPlugs)
     auto f = [](const juce::var& v, const char* m) { return static_cast<float>(static_cast<double>(v[m])); };
 
     const juce::Image bg = juce::ImageFileFormat::loadFrom(dir.getChildFile("bg.jpg"));
-    juce::Image canvas(juce::Image::RGB, 1800, 2159, true);
+    juce::Image canvas(juce::Image::RGB, juce::roundToInt(1800 * scale), juce::roundToInt(2159 * scale), true);
     juce::Graphics g(canvas);
+    g.addTransform(juce::AffineTransform::scale(scale));
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
     g.drawImage(bg, 0, 0, 1800, 2159, 0, 0, bg.getWidth(), bg.getHeight());
 

@@ -7,7 +7,8 @@
 
 namespace panelgen {
 
-// Reads ui.json and the pictures from `dir`; returns the canvas picture.
-juce::Image renderPreview(const juce::File& dir, bool withPlugs);
+// Reads ui.json and the pictures from `dir`; returns the canvas picture,
+// `scale` times the canvas size (2 draws the background at its full size).
+juce::Image renderPreview(const juce::File& dir, bool withPlugs, float scale = 1.0f);
 
 } // namespace panelgen
