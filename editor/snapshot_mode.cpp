@@ -12,9 +12,9 @@
 namespace zq {
 
 namespace {
-bool manualOpen(const ZQ48Editor&)
+bool manualOpen(const ZQ48Editor& editor)
 {
-    return false; // the editor holds no manual yet
+    return editor.manualHost.view != nullptr;
 }
 } // namespace
 
@@ -41,6 +41,8 @@ void applySnapshotSettings(ZQ48Editor& editor, const SnapshotSettings& s)
     editor.showPage(0);
     editor.setView(s.view, true);
     editor.showPage(s.page);
+    if (s.manual)
+        editor.manualHost.open(editor, ZQ48Editor::manualTheme);
 
     if (s.keys)
         for (const int note : {48, 55, 64})

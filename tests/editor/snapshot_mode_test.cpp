@@ -175,6 +175,36 @@ TEST_F(SnapshotMode, ThePictureIsTheContentAtTwiceItsBaseSize)
     EXPECT_EQ(image.getPixelAt(2500, 2252).getARGB(), 0xff2a2a2eu);
 }
 
+TEST_F(SnapshotMode, TheManualFlagOpensTheManualAndThePictureShowsItOverTheWindow)
+{
+    EXPECT_FALSE(settings().manual);
+    zq::applySnapshotSettings(*f.editor, settings());
+    EXPECT_EQ(f.editor->manualHost.view, nullptr);
+
+    auto s = settings();
+    s.manual = true;
+    zq::applySnapshotSettings(*f.editor, s);
+    ASSERT_NE(f.editor->manualHost.view, nullptr);
+    EXPECT_EQ(f.editor->manualHost.view->getBounds(), f.editor->getLocalBounds());
+    EXPECT_EQ(f.editor->manualHost.view->theme.accent, ZQ48Editor::manualTheme.accent);
+
+    // The whole editor, manual and all, 3600 pixels wide at any window size.
+    for (const auto& [w, h] : {std::pair{1116, 716}, std::pair{600, 385}}) {
+        f.editor->setSize(w, h);
+        const auto image = zq::snapshotImage(*f.editor);
+        EXPECT_EQ(image.getWidth(), 3600) << w;
+        EXPECT_NEAR(image.getHeight(), 3600 * h / w, 2) << w;
+        EXPECT_EQ(image.getPixelAt(20, image.getHeight() - 20).getARGB(), 0xff1d1f24u) << w; // the sidebar
+    }
+    auto* view = f.editor->manualHost.view.get();
+    zq::applySnapshotSettings(*f.editor, s); // open already: stays as it is
+    EXPECT_EQ(f.editor->manualHost.view.get(), view);
+    int views = 0;
+    for (auto* child : f.editor->getChildren())
+        views += dynamic_cast<zq::manual::ManualView*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(views, 1);
+}
+
 TEST_F(SnapshotMode, AnExistingFileIsReplaced)
 {
     Scratch scratch;
