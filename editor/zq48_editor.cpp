@@ -28,6 +28,7 @@ ZQ48Editor::ZQ48Editor(ZQ48Processor& p)
     extView.setVisible(false);
 
     topBar.onPage = [this](int page) { showPage(page); };
+    topBar.onManual = [this] { toggleManual(); };
     topBar.onView = [this](int index) { setView(index, true); };
     processor.patchChanged = [this] { handlePatchChanged(); };
     processor.cablesChanged = [this] { handleCablesChanged(); };

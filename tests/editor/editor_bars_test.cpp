@@ -47,7 +47,13 @@ TEST(EditorBars, PagesAndViewsFromTheBar)
     clickBar(e, "SYNTH");
     EXPECT_TRUE(e.panelPort.isVisible());
     EXPECT_FALSE(e.extView.isVisible());
-    clickBar(e, "MANUAL"); // nothing wired to it yet: nothing happens
+
+    // MANUAL lays the manual over the whole window and takes it away again.
+    clickBar(e, "MANUAL");
+    ASSERT_NE(e.manualHost.view, nullptr);
+    EXPECT_EQ(e.manualHost.view->getBounds(), e.getLocalBounds());
+    clickBar(e, "MANUAL");
+    EXPECT_EQ(e.manualHost.view, nullptr);
 }
 
 TEST(EditorBars, TheBarFollowsPatchChanges)

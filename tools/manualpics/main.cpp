@@ -98,19 +98,40 @@ juce::Image editorPicture(const PicturePlan& plan, ZQ48Editor& editor)
     editor.showPage(plan.page);
     const juce::Image window = editor.createComponentSnapshot(editor.getLocalBounds(), true, canvasScale);
     editor.showPage(0);
-    const auto area = (plan.area.isEmpty() ? editor.getLocalBounds() : plan.area).toDouble() * canvasScale;
 
-    // A long strip is cut into `rows` pieces stacked with a small gap.
-    const int rows = std::max(plan.rows, 1), gap = 12;
-    const double pieceWidth = area.getWidth() / rows;
-    const int w = std::min(plan.maxWidth, juce::roundToInt(pieceWidth / canvasScale * 1.5));
-    const int h = juce::roundToInt(area.getHeight() * w / pieceWidth);
-    juce::Image out(juce::Image::RGB, w, rows * h + (rows - 1) * gap, true);
+    const auto band = plan.band.isEmpty() ? juce::Range<int>(0, editor.getHeight()) : plan.band;
+    auto rows = plan.rows;
+    if (rows.empty())
+        rows = {{{0, editor.getWidth()}}};
+    constexpr int gap = 12; // output pixels between rows and between the spans of a row
+    auto rowWidth = [](const std::vector<juce::Range<int>>& row) {
+        int w = 0;
+        for (const auto& span : row)
+            w += span.getLength();
+        return w;
+    };
+    int widest = 0;
+    for (const auto& row : rows)
+        widest = std::max(widest, rowWidth(row));
+    // Pixels per base pixel: as wide as allowed, never more than 1.5.
+    const double s = std::min(1.5, static_cast<double>(plan.maxWidth) / widest);
+    const int rowHeight = juce::roundToInt(band.getLength() * s);
+
+    int width = 0;
+    for (const auto& row : rows)
+        width = std::max(width, juce::roundToInt(rowWidth(row) * s) + gap * (static_cast<int>(row.size()) - 1));
+    juce::Image out(juce::Image::RGB, width, static_cast<int>(rows.size()) * (rowHeight + gap) - gap, true);
     juce::Graphics g(out);
-    g.fillAll(juce::Colour(0xff0e0e0f));
-    for (int r = 0; r < rows; ++r) {
-        const auto piece = area.withX(area.getX() + r * pieceWidth).withWidth(pieceWidth);
-        g.drawImageAt(resampleArea(window, piece, w, h), 0, r * (h + gap));
+    g.fillAll(juce::Colour(0xff0e0e0f)); // the editor's background
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int x = 0;
+        for (const auto& span : rows[r]) {
+            const int w = juce::roundToInt(span.getLength() * s);
+            const juce::Rectangle<double> source(span.getStart() * canvasScale, band.getStart() * canvasScale,
+                                                 span.getLength() * canvasScale, band.getLength() * canvasScale);
+            g.drawImageAt(resampleArea(window, source, w, rowHeight), x, static_cast<int>(r) * (rowHeight + gap));
+            x += w + gap;
+        }
     }
     return out;
 }

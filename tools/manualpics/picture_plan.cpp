@@ -26,8 +26,11 @@ const std::vector<PicturePlan>& picturePlans()
         // The row labels and the first four steps.
         {"seq-steps.jpg", canvas, {"SEQUENCER"}, 0, 0.355f},
         {"sequencer.jpg", canvas, {"cabinet:seq"}},
-        {"settings.jpg", editor, {}, 0, 1, 1200, {0, 46, 1800, 1080}, 1},
-        {"topbar.jpg", editor, {}, 0, 1, 1200, {0, 0, 1800, 46}, 0, 2},
+        // The four boxes of settings, two and two.
+        {"settings.jpg", editor, {}, 0, 1, 1200, 1, {46, 650}, {{{0, 900}}, {{900, 1800}}}},
+        // The bar's left part (presets, SAVE, RANDOM) above its view and page
+        // buttons, without the empty middle.
+        {"topbar.jpg", editor, {}, 0, 1, 1200, 0, {0, 46}, {{{0, 744}}, {{744, 1126}, {1500, 1800}}}},
         {"vcas.jpg", canvas, {"VCA-1", "VCA-2"}},
         {"vcos.jpg", canvas, {"VCO-1", "VCO-3"}},
     };

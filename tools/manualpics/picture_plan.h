@@ -23,12 +23,13 @@ struct PicturePlan {
     std::vector<const char*> regions;
     float from = 0.0f, to = 1.0f; // the horizontal part of that union shown
     int maxWidth = 1600;          // pixels
-    // Editor pictures: the part of the window (base pixels; empty for all of
-    // it), the page shown (0 panel, 1 Settings) and how many rows the area is
-    // cut into and stacked, so that a long strip stays legible on the page.
-    juce::Rectangle<int> area{};
+    // Editor pictures: the page shown (0 panel, 1 Settings), the band of the
+    // window shown (base pixels; empty for the whole window) and, for a long
+    // strip, the rows it is laid out in: each row the horizontal spans of the
+    // band set side by side, so that the picture stays legible on the page.
     int page = 0;
-    int rows = 1;
+    juce::Range<int> band{};
+    std::vector<std::vector<juce::Range<int>>> rows{};
 };
 
 const std::vector<PicturePlan>& picturePlans();
