@@ -171,6 +171,10 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
         std::fill(right + done, right + done + m, 0.0f);
         oversamplerL.downsampleAdd(bl, left + done, m);
         oversamplerR.downsampleAdd(br, right + done, m);
+        if (m > 0) { // where a change of factor picks the decimators up
+            lastInternalL = bl[m * factor - 1];
+            lastInternalR = br[m * factor - 1];
+        }
         done += m;
     }
 

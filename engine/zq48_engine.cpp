@@ -12,9 +12,20 @@ ZQ48Engine::ZQ48Engine()
     std::fill(std::begin(cableSource), std::end(cableSource), int16_t(-1));
 }
 
+namespace {
+// 1, 2, 4 or 8: the largest of them not above the factor asked for.
+int supportedFactor(int factor) noexcept
+{
+    int f = 1;
+    while (f * 2 <= factor && f * 2 <= ZQ48Engine::largestFactor)
+        f *= 2;
+    return f;
+}
+} // namespace
+
 void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
 {
-    factor = std::max(1, newFactor);
+    factor = supportedFactor(newFactor);
     sampleRate = static_cast<float>(newSampleRate);
     internalRate = static_cast<float>(factor) * sampleRate;
 
@@ -22,15 +33,16 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
     oversamplerR.prepare(factor);
     noiseUpsampler.setFactor(factor);
 
-    const size_t bufSize = static_cast<size_t>(factor) * static_cast<size_t>(std::max(0, newBlockSize) + 64);
+    const size_t bufSize = static_cast<size_t>(largestFactor) * static_cast<size_t>(std::max(0, newBlockSize) + 64);
     bufL.resize(bufSize, 0.0f);
     bufR.resize(bufSize, 0.0f);
+    lastInternalL = lastInternalR = 0;
 
     keyboard.sampleRate = sampleRate;
     keyboard.triggerLength = static_cast<int32_t>(std::lround(sampleRate * 0.002f));
     keyboard.heldNotes.reserve(128);
 
-    reverb.prepare(internalRate);
+    reverb.prepare(internalRate, static_cast<float>(largestFactor) * sampleRate);
 
     for (int v = 0; v < maxVoices; ++v) {
         VoiceState& voice = voices[v];
@@ -52,6 +64,21 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
     phaser.clear();
     blockSize = newBlockSize;
     updatePolyRouting();
+}
+
+void ZQ48Engine::setFactor(int newFactor) noexcept
+{
+    newFactor = supportedFactor(newFactor);
+    if (newFactor == factor)
+        return;
+    factor = newFactor;
+    internalRate = static_cast<float>(factor) * sampleRate;
+    // Everything else reads the rate at every render call (the mapping) or
+    // keeps values of its own that no rate changes: phases 0..1, volts, seconds.
+    oversamplerL.setFactor(factor, lastInternalL);
+    oversamplerR.setFactor(factor, lastInternalR);
+    noiseUpsampler.setFactor(factor);
+    reverb.setRate(internalRate);
 }
 
 void ZQ48Engine::updatePolyRouting() noexcept

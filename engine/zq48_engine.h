@@ -144,6 +144,7 @@ struct ZQ48Engine {
     Oversampler oversamplerL, oversamplerR;
     DcBlocker dcL, dcR;
     std::vector<float> bufL, bufR; // internal-rate samples of the current chunk
+    float lastInternalL = 0, lastInternalR = 0; // the last internal-rate sample of each side
 
     // 23.-26.
     float stdPhase = 0;         // standard oscillator phase 0..1
@@ -215,10 +216,18 @@ struct ZQ48Engine {
 
     ZQ48Engine();
 
+    static constexpr int largestFactor = 8;
+
     // Readies the engine for a host rate, the largest block and an oversampling
-    // factor (1, 2, 4 or 8). Allocates. Keeps envelopes, keyboard, sequencer,
-    // LFOs and other running state.
+    // factor (1, 2, 4 or 8; others are taken as the power of two below them),
+    // with room for every factor up to largestFactor. Allocates. Keeps
+    // envelopes, keyboard, sequencer, LFOs and other running state.
     void prepare(double sampleRate, int blockSize, int factor);
+
+    // Changes the oversampling factor of a prepared engine without allocating
+    // and without a gap: oscillators, filters, envelopes, the keyboard, the
+    // sequencer, the jacks and the reverb's tail carry on at the new rate.
+    void setFactor(int factor) noexcept;
 
     // Recomputes polyJack from cableSource.
     void updatePolyRouting() noexcept;

@@ -79,10 +79,9 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         return;
     bypassReleased = false;
 
-    // A changed oversampling setting takes effect here, with the resets of a prepare.
-    const int factor = qualityFactor();
-    if (factor != engine.factor)
-        engine.prepare(sampleRate, blockSize, factor);
+    // A changed oversampling setting takes effect here, without a gap and
+    // without allocating: prepareToPlay made room for every factor.
+    engine.setFactor(qualityFactor());
 
     // Only a host that breaks its announced block size gets here; the engine
     // renders in chunks, so only these two buffers need the room.

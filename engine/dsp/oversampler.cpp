@@ -111,17 +111,52 @@ void designHalfbandFir(OversamplerStage& stage, int taps, double beta)
     stage.pos = 0;
 }
 
+namespace {
+int stagesFor(int factor) noexcept
+{
+    return factor >= 8 ? 3 : factor >= 4 ? 2 : factor >= 2 ? 1 : 0;
+}
+} // namespace
+
 void Oversampler::prepare(int factor)
 {
-    numStages = factor >= 8 ? 3 : factor >= 4 ? 2 : factor >= 2 ? 1 : 0;
-    for (int d = 0; d < numStages; ++d) {
-        // The last stage delivers the host rate and needs the steepest cut.
-        if (d == numStages - 1)
+    // One steep stage, delivering the host rate and needing the sharpest cut,
+    // and gentle ones for the higher rates. The steep one starts at the front,
+    // its place while no stage is used; setFactor moves it to the end of the
+    // chain. Brought back to the front first, a prepared design is only
+    // rewritten in place (so that preparing again allocates nothing).
+    setFactor(1, 0.0f);
+    for (int d = 0; d < maxStages; ++d) {
+        if (d == 0)
             designHalfbandFir(stages[d], 95, 9.0);
         else
             designHalfbandFir(stages[d], 31, 7.0);
+        stages[d].ratePosition = -1;
     }
+    numStages = 0;
+    setFactor(factor, 0.0f);
     work.assign(workSize, 0.0f);
+}
+
+void Oversampler::setFactor(int factor, float lastInput) noexcept
+{
+    // Move the steep stage to the end of the new chain; the gentle ones are alike.
+    const int oldSteep = std::max(numStages - 1, 0);
+    numStages = stagesFor(factor);
+    const int newSteep = std::max(numStages - 1, 0);
+    if (oldSteep != newSteep)
+        std::swap(stages[oldSteep], stages[newSteep]);
+
+    for (int d = 0; d < maxStages; ++d) {
+        OversamplerStage& st = stages[d];
+        const int position = d < numStages ? numStages - 1 - d : -1;
+        if (position >= 0 && st.ratePosition != position) {
+            // New to this rate: the steady state of a constant input.
+            std::fill(st.history.begin(), st.history.end(), lastInput);
+            st.pos = 0;
+        }
+        st.ratePosition = position;
+    }
 }
 
 void Oversampler::downsampleAdd(const float* input, float* output, int n) noexcept

@@ -21,17 +21,25 @@ struct OversamplerStage {
     int32_t lineLength = 1;       // samples in each polyphase line
     int32_t denseOffset = 0;      // history index (plus pos) of the dense run's newest sample
     int32_t centreOffset = 0;     // history index (plus pos) of the centre tap's sample
+    int32_t ratePosition = -1;    // place in the chain counted from its host end (0: the last stage), -1 unused
 };
 
 struct Oversampler {
     static constexpr int maxStages = 3;
     static constexpr int workSize = 65536; // two halves of 32768 for intermediate stages
 
+    // stages[0 .. numStages - 1] are the chain in use, the steep stage last;
+    // the other designs wait behind it, so that the factor can change
+    // without designing or allocating anything.
     OversamplerStage stages[maxStages];
     int32_t numStages = 0; // 0: factor 1, 1: factor 2, 2: factor 4, 3: factor 8
     std::vector<float> work;
 
-    void prepare(int factor); // allocates
+    void prepare(int factor); // designs every stage and clears them; allocates
+    // Switches the chain to another factor without allocating. Stages that
+    // keep their place keep their history; the others start as if their input
+    // had held `lastInput` (the last internal-rate sample) for ever.
+    void setFactor(int factor, float lastInput) noexcept;
     // Decimates n * 2^numStages samples of input to n samples added onto output.
     void downsampleAdd(const float* input, float* output, int n) noexcept;
 };

@@ -21,20 +21,54 @@ inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef) noe
 }
 } // namespace
 
-void SpringReverb::prepare(float rateHz)
+namespace {
+constexpr float delaySeconds[2] = {0.0383f, 0.0461f};
+
+// Truncated towards zero; held to a sane range so a bad rate cannot make the cast undefined.
+int32_t delaySamples(int spring, float rateHz) noexcept
 {
-    rate = rateHz;
-    const float delaySeconds[2] = {0.0383f, 0.0461f};
+    const float samples = delaySeconds[spring] * rateHz;
+    return samples >= 1.0f ? static_cast<int32_t>(samples < 1e7f ? samples : 1e7f) : 1;
+}
+} // namespace
+
+void SpringReverb::prepare(float rateHz, float largestRateHz)
+{
+    const float largest = largestRateHz > rateHz ? largestRateHz : rateHz;
+    size_t longest = 1;
     for (int k = 0; k < 2; ++k) {
         ReverbSpring& sp = springs[k];
-        // Truncated towards zero; held to a sane range so a bad rate cannot make the cast undefined.
-        const float samples = delaySeconds[k] * rateHz;
-        sp.delayLength = samples >= 1.0f ? static_cast<int32_t>(samples < 1e7f ? samples : 1e7f) : 1;
-        sp.delay.assign(static_cast<size_t>(sp.delayLength) + 8, 0.0f);
+        const auto room = static_cast<size_t>(std::max(delaySamples(k, largest), delaySamples(k, rateHz)));
+        longest = std::max(longest, room);
+        sp.delay.assign(room + 8, 0.0f);
+        sp.delayLength = delaySamples(k, rateHz);
         sp.index = 0;
         std::fill(std::begin(sp.apOut), std::end(sp.apOut), 0.0f);
         std::fill(std::begin(sp.apIn), std::end(sp.apIn), 0.0f);
         sp.lp = sp.dcY = sp.dcX = 0;
+    }
+    scratch.assign(longest, 0.0f);
+    setRate(rateHz);
+}
+
+void SpringReverb::setRate(float rateHz) noexcept
+{
+    rate = rateHz;
+    for (int k = 0; k < 2; ++k) {
+        ReverbSpring& sp = springs[k];
+        const auto room =
+            static_cast<int32_t>(std::min(sp.delay.size() >= 8 ? sp.delay.size() - 8 : 0, scratch.size()));
+        const int32_t length = std::min(delaySamples(k, rateHz), std::max(room, int32_t(1)));
+        const int32_t old = sp.delayLength;
+        if (length == old || room < old || room < 1)
+            continue;
+        // Oldest first (the sample at index is read next), then stretched.
+        for (int32_t i = 0; i < old; ++i)
+            scratch[static_cast<size_t>(i)] = sp.delay[static_cast<size_t>((sp.index + i) % old)];
+        for (int32_t i = 0; i < length; ++i)
+            sp.delay[static_cast<size_t>(i)] = scratch[static_cast<size_t>(static_cast<int64_t>(i) * old / length)];
+        sp.delayLength = length;
+        sp.index = 0;
     }
     lpCoef = 1.0f - dsp::fastExp2((1.0f / rateHz) * -34445.938f); // one-pole low-pass at 3800 Hz
     dcCoef = dsp::fastExp2((1.0f / rateHz) * -815.8248f);         // DC blocker pole at 90 Hz

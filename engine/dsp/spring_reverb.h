@@ -18,10 +18,17 @@ struct ReverbSpring {
 
 struct SpringReverb {
     ReverbSpring springs[2];
-    float rate = 48000;  // internal rate it was prepared for, Hz
+    std::vector<float> scratch; // room for one delay line while setRate resamples it
+    float rate = 48000;         // internal rate it runs at, Hz
     float lpCoef = 0.3f; // loop low-pass at 3.8 kHz
     float dcCoef = 0.99f; // loop DC blocker pole at 90 Hz
 
-    void prepare(float rateHz); // sizes and clears the delay lines; allocates
+    // Sizes the delay lines for rates up to largestRateHz (at least rateHz)
+    // and clears them; allocates.
+    void prepare(float rateHz, float largestRateHz = 0);
+    // Moves to another rate within what prepare sized, without allocating:
+    // each delay line's contents are stretched to its new length, so that the
+    // tail rings on.
+    void setRate(float rateHz) noexcept;
     float process(float input) noexcept;
 };

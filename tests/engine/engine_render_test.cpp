@@ -330,3 +330,82 @@ TEST(EngineRender, NoAllocationAfterPrepare)
         EXPECT_EQ(scope.count(), 0u) << factor;
     }
 }
+
+// A change of factor on a running engine allocates nothing, and the sound
+// carries on: the held note keeps its gate, envelope and oscillator phases,
+// the output has neither a gap nor a click, and the reverb's tail rings on.
+TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
+{
+    const size_t ms = 48; // host samples per millisecond
+    auto windowRms = [](const std::vector<float>& x, size_t from, size_t n) { return sa::rms(x, from, from + n); };
+    auto largestStep = [](const std::vector<float>& x, size_t from, size_t to) {
+        double step = 0;
+        for (size_t i = std::max<size_t>(from, 1); i < to && i < x.size(); ++i)
+            step = std::max(step, static_cast<double>(std::fabs(x[i] - x[i - 1])));
+        return step;
+    };
+    for (int from : factors) {
+        for (int to : factors) {
+            if (from == to)
+                continue;
+            auto e = makeEngine(from);
+            e->keyboard.noteOn(60, 0.8f);
+            JackRecorder rec(*e, {jack::rev_out});
+            const auto before = renderSeconds(*e, 0.4).left;
+            const double envBefore = e->voices[0].env[0].level;
+            const float phaseBefore = e->voices[0].vco[0].phase;
+
+            std::vector<float> after(40 * ms), right(40 * ms);
+            {
+                alloccount::Scope scope;
+                e->setFactor(to);
+                EXPECT_EQ(e->voices[0].vco[0].phase, phaseBefore); // not restarted
+                for (size_t pos = 0; pos < after.size(); pos += 32)
+                    e->render(after.data() + pos, right.data() + pos, 32);
+                EXPECT_EQ(scope.count(), 0u) << from << " to " << to;
+            }
+            ASSERT_EQ(e->factor, to);
+            EXPECT_EQ(e->internalRate, 48000.0f * static_cast<float>(to));
+
+            // The note plays on with its gate and its envelope at the sustain.
+            EXPECT_TRUE(e->keyboard.voices[0].gate);
+            EXPECT_EQ(e->voices[0].env[0].stage, Envelope::decay);
+            EXPECT_NEAR(e->voices[0].env[0].level, envBefore, 0.05);
+
+            // No gap: every 5 ms of the first 40 ms is as loud as 5 ms of the
+            // note before, or of the note played at the new factor throughout.
+            auto reference = makeEngine(to);
+            reference->keyboard.noteOn(60, 0.8f);
+            const auto played = renderSeconds(*reference, 0.4).left;
+            double quietest = 1e9, loudest = 0;
+            for (const auto* x : {&before, &played}) {
+                for (size_t w = 0; w < 40; ++w) {
+                    const double l = windowRms(*x, x->size() - (w + 1) * 5 * ms, 5 * ms);
+                    quietest = std::min(quietest, l);
+                    loudest = std::max(loudest, l);
+                }
+            }
+            for (size_t w = 0; w < 8; ++w) {
+                const double l = windowRms(after, w * 5 * ms, 5 * ms);
+                EXPECT_GE(sa::db(l), sa::db(quietest) - 1.0) << from << " to " << to << ", window " << w;
+                EXPECT_LE(sa::db(l), sa::db(loudest) + 1.0) << from << " to " << to << ", window " << w;
+            }
+            // No click: no step between samples larger than the note's own.
+            EXPECT_LE(largestStep(after, 0, 5 * ms), 1.2 * largestStep(before, before.size() - 100 * ms, before.size()))
+                << from << " to " << to;
+
+            // The reverb's tail rings on through a change back.
+            e->keyboard.noteOff(60);
+            render(*e, 300 * ms);
+            rec.clear();
+            render(*e, 20 * ms);
+            const double tailBefore = sa::rms(rec.trace(0));
+            rec.clear();
+            e->setFactor(from);
+            render(*e, 20 * ms);
+            const double tailAfter = sa::rms(rec.trace(0));
+            EXPECT_GT(tailBefore, 1e-3) << from << " to " << to;
+            EXPECT_NEAR(sa::db(tailAfter), sa::db(tailBefore), 3.0) << from << " to " << to;
+        }
+    }
+}

@@ -160,7 +160,7 @@ TEST(BlockProcessing, SettingsAreReadEveryBlock)
     EXPECT_EQ(e.outputGain, 1.0f);
 }
 
-TEST(BlockProcessing, QualityChangeMidStreamReprepares)
+TEST(BlockProcessing, QualityChangeMidStreamTakesEffectAtTheNextBlockAndKeepsTheNotes)
 {
     auto p = preparedProcessor(48000, 256);
     EXPECT_EQ(p->engine.factor, 2);
@@ -171,6 +171,8 @@ TEST(BlockProcessing, QualityChangeMidStreamReprepares)
     EXPECT_EQ(p->engine.factor, 4);
     EXPECT_EQ(p->engine.sampleRate, 48000.0f);
     EXPECT_TRUE(p->keyDown[128 + 48]); // notes are held across the change
+    EXPECT_TRUE(p->engine.keyboard.voices[0].gate);
+    EXPECT_NE(p->engine.voices[0].env[0].stage, Envelope::idle); // the envelope goes on
     p->setParameterValue("quality", 0);
     b = runBlock(*p, 256);
     EXPECT_EQ(p->engine.factor, 1);

@@ -1,6 +1,7 @@
 // The audio thread never touches the heap once it runs: thousands of blocks
-// with notes, bend, controllers, learned controllers, queued editor actions
-// and cord changes make no allocation and no free on it after the first block.
+// with notes, bend, controllers, learned controllers, queued editor actions,
+// cord changes and changes of the oversampling (Quality) make no allocation
+// and no free on it after the first block.
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,30 @@ TEST(RealtimeSafety, NoHeapCallOnTheAudioThreadAfterTheFirstBlock)
                   p.paramIds.indexOf(workload::learnedParameters[i]));
     }
 
-    int seen = 0, nonFinite = 0;
+    // Every change of Quality, each with a chord sounding: the engine was
+    // prepared for all of them in prepareToPlay.
+    const int qualities[] = {0, 1, 2, 0, 2, 1, 1};
+    for (int q : qualities) {
+        p.setParameterValue("quality", static_cast<float>(q));
+        midi.clear();
+        for (int note : {48, 55, 60, 64})
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        audio.render(buffer, maxBlock, midi);
+        ASSERT_EQ(p.engine.factor, 1 << q);
+    }
+    EXPECT_EQ(realtime::allocationsOnAudioThread(), allocationsAfterFirst) << "Quality changes";
+    EXPECT_EQ(realtime::deallocationsOnAudioThread(), freesAfterFirst) << "Quality changes";
+
+    int seen = 0, nonFinite = 0, qualityChanges = 0;
     float loudest = 0;
     for (int block = 0; block < blocks; ++block) {
+        const int factor = p.engine.factor;
         for (int step = rng.nextInt(3); step > 0; --step)
-            seen += workload::messageThreadStep(p, rng, false);
+            seen += workload::messageThreadStep(p, rng, true);
         const int n = rng.nextInt(4) == 0 ? 1 + rng.nextInt(maxBlock) : maxBlock;
         workload::fillBlockMidi(rng, n, midi);
         audio.render(buffer, n, midi);
+        qualityChanges += p.engine.factor != factor ? 1 : 0;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i) {
                 const float s = buffer.getSample(ch, i);
@@ -113,6 +130,7 @@ TEST(RealtimeSafety, NoHeapCallOnTheAudioThreadAfterTheFirstBlock)
     EXPECT_GT(p.routingVersion.load(), 100);
     EXPECT_EQ(p.appliedRoutingVersion, p.routingVersion.load());
     EXPECT_EQ(p.fifo.getNumReady(), 0);
+    EXPECT_GT(qualityChanges, 10);
     std::printf("blocks %d, heap calls on the audio thread: first block %zu, afterwards %zu; loudest %.3f; %d\n",
                 blocks, allocationsAfterFirst + freesAfterFirst,
                 realtime::allocationsOnAudioThread() + realtime::deallocationsOnAudioThread() - allocationsAfterFirst -

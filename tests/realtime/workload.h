@@ -82,9 +82,9 @@ inline void armLearning(ZQ48Processor& p, juce::Random& rng)
 }
 
 // What the message thread does between two blocks; `changeQuality` also lets
-// it change the oversampling, which prepares the engine again on the audio
-// thread (the one change that may allocate there). Returns a figure read back
-// from the state, so the reads are not optimised away.
+// it change the oversampling, which the audio thread takes up at its next
+// block. Returns a figure read back from the state, so the reads are not
+// optimised away.
 inline int messageThreadStep(ZQ48Processor& p, juce::Random& rng, bool changeQuality)
 {
     int seen = 0;

@@ -309,3 +309,36 @@ TEST(Oversampler, PrepareClearsAndDecimatingNeverAllocates)
     for (float v : quiet)
         ASSERT_EQ(v, 0.0f);
 }
+
+// A change of factor takes the chain of a freshly prepared one, allocates
+// nothing, and lets a steady signal through unbroken: the stage that keeps
+// its rate keeps its history, a stage new to its rate starts from the last input.
+TEST(Oversampler, SetFactorSwitchesChainsWithoutAllocatingOrABreak)
+{
+    const int sequence[] = {2, 4, 1, 4, 8, 2, 1, 8, 4, 2};
+    Oversampler os;
+    os.prepare(2);
+    int previous = 2;
+    bool first = true;
+    for (int factor : sequence) {
+        Oversampler fresh;
+        fresh.prepare(factor);
+        std::vector<float> in(static_cast<size_t>(factor) * 64, 1.5f), out(64, 0.0f);
+        {
+            alloccount::Scope scope;
+            os.setFactor(factor, 1.5f);
+            os.downsampleAdd(in.data(), out.data(), 64);
+            EXPECT_EQ(scope.count(), 0u) << previous << " to " << factor;
+        }
+        ASSERT_EQ(os.numStages, fresh.numStages) << factor;
+        for (int d = 0; d < os.numStages; ++d)
+            EXPECT_EQ(os.stages[d].taps, fresh.stages[d].taps) << factor << " stage " << d;
+        // The constant was there before the change (after the first round) and stays.
+        if (!first) {
+            for (float y : out)
+                ASSERT_NEAR(y, 1.5f, 1.5f * 2e-4f) << previous << " to " << factor;
+        }
+        first = false;
+        previous = factor;
+    }
+}

@@ -148,3 +148,38 @@ TEST(SpringReverb, UnpreparedReverbIsSilent)
     SpringReverb r;
     EXPECT_EQ(r.process(1.0f), 0.0f);
 }
+
+// A change of rate within the room prepare made stretches each delay line to
+// its new length without allocating: the tail rings on at its level.
+TEST(SpringReverb, SetRateKeepsTheTailWithoutAllocating)
+{
+    for (float from : {48000.0f, 96000.0f, 192000.0f}) {
+        for (float to : {48000.0f, 96000.0f, 192000.0f}) {
+            SpringReverb r;
+            r.prepare(from, 192000.0f);
+            SpringReverb fresh;
+            fresh.prepare(to);
+            std::vector<float> before(static_cast<size_t>(from * 0.3f));
+            for (size_t i = 0; i < before.size(); ++i)
+                before[i] = r.process(i < 200 ? std::sin(0.05f * static_cast<float>(i)) : 0.0f);
+            std::vector<float> after(static_cast<size_t>(to * 0.05f));
+            {
+                alloccount::Scope scope;
+                r.setRate(to);
+                for (float& y : after)
+                    y = r.process(0.0f);
+                EXPECT_EQ(scope.count(), 0u) << from << " to " << to;
+            }
+            EXPECT_EQ(r.springs[0].delayLength, fresh.springs[0].delayLength);
+            EXPECT_EQ(r.springs[1].delayLength, fresh.springs[1].delayLength);
+            EXPECT_EQ(r.lpCoef, fresh.lpCoef);
+            EXPECT_EQ(r.dcCoef, fresh.dcCoef);
+            // The last 50 ms before and the first 50 ms after hold about the same energy per second.
+            const auto last = static_cast<size_t>(from * 0.05f);
+            const double rmsBefore = sig::rms(before, before.size() - last, before.size());
+            const double rmsAfter = sig::rms(after);
+            EXPECT_GT(rmsBefore, 1e-4) << from;
+            EXPECT_NEAR(sig::db(rmsAfter), sig::db(rmsBefore), 4.0) << from << " to " << to;
+        }
+    }
+}
