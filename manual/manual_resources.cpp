@@ -1,5 +1,7 @@
 #include "manual_resources.h"
 
+#include "named_resource.h"
+
 #include <ManualData.h>
 
 // The set is generated at build time from the file list in
@@ -7,13 +9,7 @@
 // as documented above.
 const char* lookupManualResource(const char* identifier, int& sizeInBytes)
 {
-    sizeInBytes = 0;
-    if (identifier == nullptr || *identifier == 0)
-        return nullptr;
-    const char* data = ManualData::getNamedResource(identifier, sizeInBytes);
-    if (data == nullptr)
-        sizeInBytes = 0;
-    return data;
+    return lookupNamedResource(ManualData::getNamedResource, identifier, sizeInBytes);
 }
 
 const char* const* const manualResourceNames = ManualData::namedResourceList;

@@ -1,5 +1,7 @@
 #include "panel_resources.h"
 
+#include "named_resource.h"
+
 #include <PanelData.h>
 
 // The set is generated at build time from the file list in
@@ -7,13 +9,7 @@
 // the identifier exactly as documented above.
 const char* lookupPanelResource(const char* identifier, int& sizeInBytes)
 {
-    sizeInBytes = 0;
-    if (identifier == nullptr || *identifier == 0)
-        return nullptr;
-    const char* data = PanelData::getNamedResource(identifier, sizeInBytes);
-    if (data == nullptr)
-        sizeInBytes = 0;
-    return data;
+    return lookupNamedResource(PanelData::getNamedResource, identifier, sizeInBytes);
 }
 
 const char* const* const panelResourceNames = PanelData::namedResourceList;
