@@ -217,10 +217,18 @@ void ZQ48Engine::updateParameters() noexcept
     voicesInUse = keyboard.mode == KeyboardController::poly ? std::clamp<int32_t>(keyboard.polyCount, 1, maxVoices) : 1;
 
     // Routing facts for this chunk.
-    ringInUse = vcf2Lvl[3] != 0.0f;
-    for (int j = 0; j < numJacks; ++j)
-        ringInUse = ringInUse || cableSource[j] == jack::rm_out;
     mixerInUse = hasCord(jack::mix_in1) || hasCord(jack::mix_in2) || hasCord(jack::mix_in3);
+    utilitiesPatched = hasCord(jack::amp_in) || hasCord(jack::ef_in) || hasCord(jack::int_in);
+    // A cord from a jack the voice modules write (not the keyboard's) into a
+    // shared module's input: every voice's signal reaches the shared modules.
+    voiceJacksFeedShared = false;
+    for (int j = 0; j < numJacks; ++j) {
+        const int src = cableSource[j];
+        if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
+            continue;
+        if (src < jack::kb_cv1 || src > jack::kb_vel)
+            voiceJacksFeedShared = true;
+    }
     for (int col = 0; col < 2; ++col) {
         const int first = jack::mult1_1 + 5 * col;
         int count = 0;

@@ -155,6 +155,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     expectedPpq = hostPlaying ? position + static_cast<double>(n) * bps : -1e9;
 
     // 7.-8. Ticks at the host and internal rates, then decimation.
+    planVoices();
     const double controlBps = hostClock ? bps : -1.0;
     for (int done = 0; done < n;) {
         const int m = std::min(maxPiece, n - done);
@@ -177,6 +178,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
         }
         done += m;
     }
+    restoreUnusedLanes();
 
     // 9. Guard: a chunk that is not finite becomes silence and the engine starts afresh.
     float sum = 0.0f;
@@ -242,29 +244,26 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
                 e.gateWas = false; // a key still held starts a new attack
             }
         }
+        resetIfNotFinite(vs.efLevel);
+        resetIfNotFinite(vs.intLevel);
+    }
+    for (int v = 0; v < maxVoices; ++v) {
         for (int i = 0; i < 3; ++i) {
-            VcoCore& osc = vs.vco[i];
+            VcoCore<float> osc;
+            dsp::copyLanesOut(osc, voiceLanes.vco[i], v);
             const bool broken = !std::isfinite(osc.inc) || !std::isfinite(osc.lastSync) ||
                                 !std::isfinite(osc.syncStep) || !std::isfinite(osc.saw) || !std::isfinite(osc.pulse) ||
                                 !std::isfinite(osc.tri) || !std::isfinite(osc.sine);
             if (broken) {
                 const float phase = osc.phase;
-                osc = VcoCore{};
+                osc = VcoCore<float>{};
                 osc.phase = phase;
+                dsp::copyLanesIn(voiceLanes.vco[i], osc, v);
             }
-            resetIfNotFinite(vs.vcoBus[i]);
-            resetIfNotFinite(vs.drift[i]);
-            resetIfNotFinite(vs.driftTarget[i]);
+            for (dsp::F8* x : {&voiceLanes.drift[i], &voiceLanes.driftTarget[i]})
+                if (!std::isfinite((*x)[v]))
+                    (*x)[v] = 0.0f;
         }
-        resetIfNotFinite(vs.efLevel);
-        resetIfNotFinite(vs.intLevel);
-        resetIfNotFinite(vs.vcf1Out);
-        resetIfNotFinite(vs.vcf2Out);
-        resetIfNotFinite(vs.vca1Out);
-        resetIfNotFinite(vs.vca2Out);
-        resetIfNotFinite(vs.envOut[0]);
-        resetIfNotFinite(vs.envOut[1]);
-        resetIfNotFinite(vs.ringOut);
     }
 
     for (KeyboardVoice& kv : keyboard.voices) {

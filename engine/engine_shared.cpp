@@ -147,8 +147,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     float sumVca1 = 0.0f;
     float sumVca2 = 0.0f;
     for (int v = 0; v < voicesInUse; ++v) {
-        sumVca1 += voices[v].vca1Out;
-        sumVca2 += voices[v].vca2Out;
+        sumVca1 += jackValue[jack::vca1_out][v];
+        sumVca2 += jackValue[jack::vca2_out][v];
     }
 
     // 9. Multiples: each column carries, voice by voice, the sum of what is

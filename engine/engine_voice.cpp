@@ -1,15 +1,12 @@
-// The voice module chain: for one voice and one internal sample, the two
-// envelope generators, VCO drift, the three VCOs, the ring modulator, VCF-1
-// (ladder or state-variable model), VCF-2, the two VCAs, the amplifier,
-// envelope follower and integrator, and the mixer. Voice 0 also drives the
-// lamps of the panel.
-//
-// Each module group is a stage for one voice v; tickVoice runs the stages in
-// order for one voice, tickVoices runs each stage across all voices in use.
+// The parts of the voice chain that run one voice at a time (envelopes,
+// drift generator, amplifier, follower, integrator, mixer), the voice paths
+// (one voice at a time, four or eight voices per vector) and sleeping voices.
+// The chain itself is voice_chain.h.
 
 #include <cmath>
 
 #include "dsp/primitives.h"
+#include "voice_chain.h"
 #include "zq48_engine.h"
 
 using dsp::fastExp2;
@@ -21,8 +18,6 @@ namespace {
 constexpr double attackAim = 13.0;
 constexpr double attackTop = 10.0;
 constexpr double releaseFloor = 0.0001; // volts; below it the envelope is idle at 0
-
-constexpr float c2Hz = 65.406f; // 0 V: MIDI note 36
 
 } // namespace
 
@@ -76,226 +71,22 @@ void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
         default:
             break;
         }
-        const float level = static_cast<float>(e.level);
-        vs.envOut[k] = level;
-        jackValue[outJack[k]][v] = level;
+        jackValue[outJack[k]][v] = static_cast<float>(e.level);
     }
 }
 
-// 2.-3. Drift and the three VCOs. First each VCO's pitch in volts (key,
-// LFO-1, drift, panel and its own modulation) and pulse width.
-void ZQ48Engine::oscillatorControl(int v, float lfo1, float cv[3], float pw[3]) noexcept
+// 2. Drift: every 4096 internal samples each VCO of the voice gets a new
+// random target (at most about +-6 mV at drift 1).
+void ZQ48Engine::voiceDriftTargets(int v, float targets[3]) noexcept
 {
     VoiceState& vs = voices[v];
-    const float k1 = jackValue[jack::kb_cv1][v]; // key voltage with pitch and bend
-
-    // Drift: every 4096 internal samples each VCO gets a new random target
-    // (at most about +-6 mV at drift 1).
-    if (++vs.driftCounter > 4095) {
-        vs.driftCounter = 0;
-        for (int i = 0; i < 3; ++i) {
-            uint32_t x = vs.driftRng;
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            vs.driftRng = x;
-            vs.driftTarget[i] = static_cast<float>(static_cast<int32_t>(x)) * 2.7939677e-12f * drift;
-        }
-    }
-
     for (int i = 0; i < 3; ++i) {
-        vs.drift[i] += (vs.driftTarget[i] - vs.drift[i]) * 0.0005f;
-        cv[i] = k1 * keyOn[i] + lfo1 * vcoMod[i][0] + (vs.drift[i] + pitchOffset[i]);
-    }
-    cv[0] += readInput(jack::vco1_ext, v) * vcoMod[0][1];
-    cv[1] += readInput(jack::vco2_ext, v) * vcoMod[1][2] + vs.envOut[0] * vcoMod[1][1];
-    cv[2] += readInput(jack::vco3_ext, v) * vcoMod[2][2] + jackValue[jack::sh_out][0] * vcoMod[2][1];
-    pw[0] = pwCoef[0] + pwmDepth * readInput(jack::vco1_pwm, v);
-    pw[1] = pwCoef[1];
-    pw[2] = pwCoef[2];
-}
-
-// The VCO's four output jacks and its waveform on the voice's bus.
-void ZQ48Engine::oscillatorOutputs(int v, int i) noexcept
-{
-    VoiceState& vs = voices[v];
-    const VcoCore& osc = vs.vco[i];
-    const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
-    jackValue[j][v] = osc.sine;
-    jackValue[j + 1][v] = osc.tri;
-    jackValue[j + 2][v] = osc.saw;
-    jackValue[j + 3][v] = osc.pulse;
-    switch (vcoWave[i]) {
-    case 0:
-        vs.vcoBus[i] = osc.sine;
-        break;
-    case 1:
-        vs.vcoBus[i] = osc.tri;
-        break;
-    case 2:
-        vs.vcoBus[i] = osc.saw - 5.0f;
-        break; // centred on 0 V
-    default:
-        vs.vcoBus[i] = osc.pulse - 5.0f;
-        break;
-    }
-}
-
-// VCO-2 and VCO-3 take a sync input; VCO-1 has none.
-bool ZQ48Engine::oscillatorSynced(int i) const noexcept
-{
-    return (i == 1 && hasCord(jack::vco2_sync)) || (i == 2 && hasCord(jack::vco3_sync));
-}
-
-void ZQ48Engine::oscillatorProcess(int v, int i, float frequency, float pw) noexcept
-{
-    static constexpr int syncJack[3] = {-1, jack::vco2_sync, jack::vco3_sync};
-    const bool synced = oscillatorSynced(i);
-    const float sync = synced ? readInput(syncJack[i], v) : 0.0f;
-    voices[v].vco[i].process(frequency, pw, sync, synced, vcoStrongSync[i], internalRate);
-}
-
-void ZQ48Engine::voiceOscillators(int v, float lfo1) noexcept
-{
-    float cv[3], pw[3];
-    oscillatorControl(v, lfo1, cv, pw);
-    for (int i = 0; i < 3; ++i) {
-        // 0 V is MIDI note 36.
-        float f = fastExp2(dsp::clampf(cv[i], -14.0f, 11.0f)) * c2Hz;
-        f = f > 0.02f ? f : 0.02f;
-        f = f < vcoMaxHz ? f : vcoMaxHz;
-        oscillatorProcess(v, i, f, pw[i]);
-        oscillatorOutputs(v, i);
-    }
-}
-
-// 4. Ring modulator; the small X term lets a little of X through. A voice
-// whose ring output nothing uses (no cord from it, VCF-2's ring input
-// closed, not voice 0 with its lamp) skips it and keeps its last value.
-void ZQ48Engine::voiceRingModulator(int v) noexcept
-{
-    if (v != 0 && !ringInUse)
-        return;
-    VoiceState& vs = voices[v];
-    const float x = rmX < 3 ? vs.vcoBus[rmX] : readInput(jack::rm_x, v);
-    float y;
-    switch (rmY) {
-    case 0:
-        y = vs.vcoBus[0];
-        break;
-    case 1:
-        y = vs.vcoBus[1];
-        break;
-    case 2:
-        y = whiteNoise;
-        break;
-    default:
-        y = readInput(jack::rm_y, v);
-        break;
-    }
-    vs.ringOut = 10.0f * padeTanh(y * x * 0.020000001f + x * 0.00080000004f);
-    jackValue[jack::rm_out][v] = vs.ringOut;
-    if (v == 0)
-        status.ringLevel = lampPeak(status.ringLevel, std::fabs(vs.ringOut) * 0.2f);
-}
-
-// 5. VCF-1: its input mix (the noise input always leaks a little white
-// noise), its cutoff as log2 of Hz and the ladder's feedback amount.
-void ZQ48Engine::filter1Control(int v, float lfo1, float& input, float& octaves, float& amount) const noexcept
-{
-    const VoiceState& vs = voices[v];
-    const float k1 = jackValue[jack::kb_cv1][v];
-    input = readInput(jack::vcf1_in, v) * vcf1Lvl[4] + vcf1Lvl[1] * vs.vcoBus[1] +
-            ((vcf1Lvl[3] + 0.0002f) * whiteNoise + vcf1Lvl[2] * vs.vcoBus[2] + vcf1Lvl[0] * vs.vcoBus[0]);
-    octaves = readInput(jack::vcf1_cv, v) * vcf1Mod[3] + vs.envOut[vcf1EnvSel] * vcf1Mod[1] +
-              (lfo1 * vcf1Mod[2] + vcf1Base + k1 * vcf1Mod[0]);
-    amount = vcf1Model == 1 ? 0.0f : dsp::clampf(readInput(jack::vcf1_rescv, v) * 0.47f + vcf1LadderRes, 0.0f, 5.5f);
-}
-
-void ZQ48Engine::filter1Outputs(int v, float input, float out) noexcept
-{
-    voices[v].vcf1Out = out;
-    jackValue[jack::vcf1_out][v] = out;
-    if (v == 0) {
-        moduleLamps(status.vcf1Over, status.vcf1Level, input, out);
-    }
-}
-
-void ZQ48Engine::voiceFilter1(int v, float lfo1) noexcept
-{
-    float input, octaves, amount;
-    filter1Control(v, lfo1, input, octaves, amount);
-    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f)); // Hz
-    VoiceState& vs = voices[v];
-    const float out = vcf1Model == 1 ? vs.svf1.process(input, fc, vcf1Res, vcf1Mode, internalRate)
-                                     : vs.ladder.process(input, fc, amount, internalRate);
-    filter1Outputs(v, input, out);
-}
-
-// 6. VCF-2 (state-variable).
-void ZQ48Engine::filter2Control(int v, float lfo1, float& input, float& octaves) const noexcept
-{
-    const VoiceState& vs = voices[v];
-    const float k1 = jackValue[jack::kb_cv1][v];
-    input = readInput(jack::vcf2_in, v) * vcf2Lvl[4] + (vcf2Lvl[1] * vs.vcoBus[1] + vcf2Lvl[0] * vs.vcoBus[0]) +
-            (vcf2Lvl[3] * vs.ringOut + whiteNoise * 0.0002f + vcf2Lvl[2] * vs.vcoBus[2]);
-    octaves = readInput(jack::vcf2_cv, v) * vcf2Mod[3] + vs.envOut[vcf2EnvSel] * vcf2Mod[1] +
-              (lfo1 * vcf2Mod[2] + vcf2Base + k1 * vcf2Mod[0]);
-}
-
-void ZQ48Engine::filter2Outputs(int v, float input, float out) noexcept
-{
-    voices[v].vcf2Out = out;
-    jackValue[jack::vcf2_out][v] = out;
-    if (v == 0) {
-        moduleLamps(status.vcf2Over, status.vcf2Level, input, out);
-    }
-}
-
-void ZQ48Engine::voiceFilter2(int v, float lfo1) noexcept
-{
-    float input, octaves;
-    filter2Control(v, lfo1, input, octaves);
-    const float fc = fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
-    filter2Outputs(v, input, voices[v].svf2.process(input, fc, vcf2Res, vcf2Mode, internalRate));
-}
-
-// 7. VCA-1 and VCA-2. Exponential law: 10 V is unity gain and each volt is
-// 10 dB, capped at 2; linear law: 10 V is unity, capped at 2. The output
-// saturates softly towards 11 V.
-float ZQ48Engine::vcaGain(int m, float cv) const noexcept
-{
-    if (vcaExp[m]) {
-        if (!(cv > 0.0f))
-            return 0.0f;
-        const float g = fastExp2((cv - 10.0f) * 1.660964f);
-        return g < 2.0f ? g : 2.0f;
-    }
-    return dsp::clampf(cv * 0.1f, 0.0f, 2.0f);
-}
-
-void ZQ48Engine::voiceAmplifiers(int v) noexcept
-{
-    VoiceState& vs = voices[v];
-
-    const float audio1 = vca1Lvl[0] * vs.vcf1Out + vca1Lvl[1] * vs.vcf2Out + readInput(jack::vca1_in, v) * vca1Lvl[2];
-    const float cv1 = vca1Mod[0] * vs.envOut[vcaEnvSel[0]] + vca1Gain + readInput(jack::vca1_cv, v) * vca1Mod[1];
-    const float g1 = vcaGain(0, cv1);
-    // No signal in gives exactly 0 V out: the saturator need not run.
-    const float out1 = audio1 != 0.0f ? 11.0f * padeTanh(g1 * audio1 * 0.09090909f) : 0.0f;
-
-    const float audio2 = vca2Lvl[0] * vs.vcf1Out + vca2Lvl[1] * vs.vcf2Out + readInput(jack::vca2_in, v) * vca2Lvl[2];
-    const float cv2 = vca2Mod[0] * vs.envOut[vcaEnvSel[1]] + vca2Gain + readInput(jack::vca2_cv, v) * vca2Mod[1];
-    const float g2 = vcaGain(1, cv2);
-    const float out2 = audio2 != 0.0f ? 11.0f * padeTanh(g2 * audio2 * 0.09090909f) : 0.0f;
-
-    vs.vca1Out = out1;
-    vs.vca2Out = out2;
-    jackValue[jack::vca1_out][v] = out1;
-    jackValue[jack::vca2_out][v] = out2;
-    if (v == 0) {
-        moduleLamps(status.vca1Over, status.vca1Level, audio1, out1);
-        moduleLamps(status.vca2Over, status.vca2Level, audio2, out2);
+        uint32_t x = vs.driftRng;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        vs.driftRng = x;
+        targets[i] = static_cast<float>(static_cast<int32_t>(x)) * 2.7939677e-12f * drift;
     }
 }
 
@@ -342,47 +133,125 @@ void ZQ48Engine::lfoLamps() noexcept
     status.lfo2Lamp = dsp::clampf(std::fabs(jackValue[jack::lfo2_out][0]) * 0.15f, 0.0f, 1.0f);
 }
 
-void ZQ48Engine::tickVoice(int v, bool first, float lfo1) noexcept
+// The eight-lane form lives in its own file, compiled for AVX2.
+void tickVoiceLanesAvx2(ZQ48Engine& e, bool first, float lfo1) noexcept;
+
+VoicePath ZQ48Engine::fastestVoicePath() noexcept
 {
-    voiceEnvelopes(v, first);
-    voiceOscillators(v, lfo1);
-    voiceRingModulator(v);
-    voiceFilter1(v, lfo1);
-    voiceFilter2(v, lfo1);
-    voiceAmplifiers(v);
-    voiceUtilities(v);
-    if (v == 0)
-        lfoLamps();
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return VoicePath::eightLanes;
+#endif
+    return VoicePath::fourLanes;
 }
 
-// All voices in use, one module group at a time. A voice reads only its own
-// slots and shared values, never another voice's, so this order gives exactly
-// what tickVoice gives voice by voice; but the independent chains of the
-// voices now sit side by side, where the processor overlaps them.
-void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
+// A voice sounds, or may start to within the chunk, unless every way to its
+// outputs is closed: no key, gate or trigger; envelopes idle at 0 V and not
+// gated from a cord; both VCAs shut (no gain knob, no control voltage from a
+// cord); the follower and integrator settled with nothing plugged in; and no
+// cord taking any of the voice's signals to a shared module.
+bool ZQ48Engine::voiceMaySound(int v) const noexcept
+{
+    const KeyboardVoice& kv = keyboard.voices[v];
+    const VoiceState& vs = voices[v];
+    if (voiceJacksFeedShared || kv.gate || kv.trigCountdown > 0 || manualGate)
+        return true;
+    static constexpr int gateJack[2] = {jack::adsr1_gate, jack::adsr2_gate};
+    for (int k = 0; k < 2; ++k) {
+        const Envelope& env = vs.env[k];
+        if (env.stage != Envelope::idle || env.level != 0.0 || env.gateWas)
+            return true;
+        if (envParams[k].mode == 2 && hasCord(gateJack[k]))
+            return true; // a gate from a cord may rise at any sample
+    }
+    if (!(vca1Gain <= 0.0f) || !(vca2Gain <= 0.0f))
+        return true; // a drone
+    if ((hasCord(jack::vca1_cv) && vca1Mod[1] != 0.0f) || (hasCord(jack::vca2_cv) && vca2Mod[1] != 0.0f))
+        return true;
+    return utilitiesPatched || vs.efLevel != 0.0f || vs.intLevel != 0.0;
+}
+
+void ZQ48Engine::planVoices() noexcept
 {
     const int n = voicesInUse;
-    // Groups of four voices run the oscillators and filters on lanes; the rest one by one.
-    const int laned = voiceLanes ? n - n % laneWidth : 0;
-    for (int v = 0; v < n; ++v)
-        voiceEnvelopes(v, first);
-    for (int v = 0; v < laned; v += laneWidth)
-        oscillatorLanes(v, lfo1);
-    for (int v = laned; v < n; ++v)
-        voiceOscillators(v, lfo1);
-    for (int v = 0; v < n; ++v)
-        voiceRingModulator(v);
-    for (int v = 0; v < laned; v += laneWidth)
-        filterLanes(v, lfo1);
-    for (int v = laned; v < n; ++v) {
-        voiceFilter1(v, lfo1);
-        voiceFilter2(v, lfo1);
+    groupWidth = voicePath == VoicePath::oneVoice ? 1 : (voicePath == VoicePath::fourLanes || n <= 4 ? 4 : 8);
+    groupsRunning = 0;
+    for (int v = 0; v < maxVoices; ++v) {
+        voiceAwake[v] = v < n && (!sleepingVoices || voiceMaySound(v));
+        if (voiceAwake[v])
+            groupsRunning |= 1u << (v / groupWidth);
     }
-    for (int v = 0; v < laned; v += laneWidth)
-        amplifierLanes(v);
-    for (int v = laned; v < n; ++v)
-        voiceAmplifiers(v);
-    for (int v = 0; v < n; ++v)
-        voiceUtilities(v);
+    for (int v = 0; v < maxVoices; ++v)
+        voiceComputed[v] = v < n && ((groupsRunning >> (v / groupWidth)) & 1u) != 0;
+
+    // Lanes of a running group beyond the voices in use are computed along
+    // with it but must keep their state and slots: saved here, put back by
+    // restoreUnusedLanes at the end of the chunk.
+    unusedLanesFrom = n;
+    unusedLanesTo = n % groupWidth == 0 || !voiceComputed[n - 1] ? n : (n / groupWidth + 1) * groupWidth;
+    if (unusedLanesTo > n) {
+        savedLanes = voiceLanes;
+        for (int k = 0; k < numChainOutputs; ++k)
+            for (int v = unusedLanesFrom; v < unusedLanesTo; ++v)
+                savedSlots[k][v] = jackValue[chainOutputs[k]][v];
+    }
+}
+
+void ZQ48Engine::restoreUnusedLanes() noexcept
+{
+    for (int v = unusedLanesFrom; v < unusedLanesTo; ++v) {
+        VoiceLanes<float> lane;
+        dsp::copyLanesOut(lane, savedLanes, v);
+        dsp::copyLanesIn(voiceLanes, lane, v);
+        for (int k = 0; k < numChainOutputs; ++k)
+            jackValue[chainOutputs[k]][v] = savedSlots[k][v];
+    }
+    unusedLanesTo = unusedLanesFrom;
+}
+
+// All voices in use, as the voice path runs them; sleeping groups not at all.
+void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
+{
+    if (groupsRunning != 0) {
+        switch (voicePath) {
+        case VoicePath::eightLanes:
+            tickVoiceLanesAvx2(*this, first, lfo1);
+            break;
+        case VoicePath::fourLanes:
+            for (int g = 0; g < 2; ++g)
+                if ((groupsRunning >> g) & 1u)
+                    voice_chain::tickLanes<dsp::F4>(*this, 4 * g, first, lfo1);
+            break;
+        default:
+            for (int v = 0; v < voicesInUse; ++v)
+                if (voiceComputed[v])
+                    voice_chain::tickLanes<float>(*this, v, first, lfo1);
+            break;
+        }
+    }
+
+    // The amplifier, follower, integrator and mixer of a voice with nothing
+    // plugged into them and nothing left to settle give 0 V, as they hold.
+    for (int v = 0; v < voicesInUse; ++v) {
+        if (!voiceComputed[v])
+            continue;
+        const VoiceState& vs = voices[v];
+        const bool settled = !utilitiesPatched && !mixerInUse && vs.efLevel == 0.0f && vs.intLevel == 0.0 &&
+                             jackValue[jack::amp_out][v] == 0.0f && jackValue[jack::ef_out][v] == 0.0f &&
+                             jackValue[jack::int_out][v] == 0.0f && jackValue[jack::mix_out][v] == 0.0f &&
+                             jackValue[jack::mix_inv][v] == 0.0f;
+        if (!settled)
+            voiceUtilities(v);
+        else if (v == 0)
+            status.efLevel = 0.0f;
+    }
+
+    // A sleeping voice 0 lets its module lamps fade.
+    if (!voiceComputed[0]) {
+        for (float* lamp : {&status.vcf1Over, &status.vcf1Level, &status.vcf2Over, &status.vcf2Level, &status.vca1Over,
+                            &status.vca1Level, &status.vca2Over, &status.vca2Level, &status.ringLevel})
+            *lamp = lampPeak(*lamp, 0.0f);
+        status.efLevel = 0.0f;
+    }
     lfoLamps();
 }

@@ -45,16 +45,16 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
     reverb.prepare(internalRate, static_cast<float>(largestFactor) * sampleRate);
 
     for (int v = 0; v < maxVoices; ++v) {
-        VoiceState& voice = voices[v];
         for (int i = 0; i < 3; ++i) {
             const float p = 0.137f * static_cast<float>(3 * v + i);
-            voice.vco[i].phase = p - std::floor(p); // the 24 oscillators start at spread phases
+            dsp::setLane(voiceLanes.vco[i].phase, v, p - std::floor(p)); // the 24 oscillators start at spread phases
         }
-        voice.ladder.reset();
-        voice.svf1 = {};
-        voice.svf2 = {};
-        voice.driftRng = 1792u + 31u * static_cast<uint32_t>(v);
+        voices[v].driftRng = 1792u + 31u * static_cast<uint32_t>(v);
     }
+    voiceLanes.ladder.reset();
+    voiceLanes.svf1 = {};
+    voiceLanes.svf2 = {};
+    unusedLanesTo = unusedLanesFrom;
 
     for (auto& slots : jackValue)
         std::fill(std::begin(slots), std::end(slots), 0.0f);
@@ -84,8 +84,8 @@ void ZQ48Engine::setFactor(int newFactor) noexcept
 void ZQ48Engine::updatePolyRouting() noexcept
 {
     for (int i = 0; i < numJacks; ++i)
-        polyJack[i] = jackDefs[i].kind == JackKind::output && jackDefs[i].perVoice == 1 && i != jack::amp_out
-                      && i != jack::ef_out && i != jack::int_out && i != jack::mix_inv && i != jack::mix_out;
+        polyJack[i] = jackDefs[i].kind == JackKind::output && jackDefs[i].perVoice == 1 && i != jack::amp_out &&
+                      i != jack::ef_out && i != jack::int_out && i != jack::mix_inv && i != jack::mix_out;
 
     auto sourceIsPoly = [this](int j) {
         const int s = cableSource[j];

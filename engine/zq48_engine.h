@@ -10,6 +10,7 @@
 
 #include "control_table.h"
 #include "dsp/ladder_filter.h"
+#include "dsp/lanes.h"
 #include "dsp/lfo_core.h"
 #include "dsp/oversampler.h"
 #include "dsp/phase_shifter.h"
@@ -36,31 +37,41 @@ struct Envelope {
 };
 
 struct EnvelopeParams {
-    int32_t mode = 0;      // 0 Gate+Trig, 1 Gate, 2 Ext Gate
-    float attackCoef = 0;  // one-pole coefficients at the internal rate
+    int32_t mode = 0;     // 0 Gate+Trig, 1 Gate, 2 Ext Gate
+    float attackCoef = 0; // one-pole coefficients at the internal rate
     float decayCoef = 0;
-    float sustain = 0;     // volts
+    float sustain = 0; // volts
     float releaseCoef = 0;
 };
 
+// The per-voice state that runs one voice at a time: envelopes, follower,
+// integrator (double levels, see Envelope), the drift generator and the
+// keyboard trigger edge.
 struct VoiceState {
-    VcoCore vco[3];          // VCO-1 .. VCO-3
-    LadderFilter ladder;     // VCF-1, ladder model
-    SvfFilter svf1, svf2;    // VCF-1 state-variable model, VCF-2
-    Envelope env[2];         // ADSR-1, ADSR-2
-    float efLevel = 0;       // envelope follower level, volts
-    double intLevel = 0;     // integrator level, volts (double: a 3 s lag must arrive, see Envelope)
-    float vcoBus[3] {};      // each VCO's selected waveform as it feeds filters and ring modulator
-    float drift[3] {};       // current pitch drift of each VCO, volts
-    float driftTarget[3] {}; // drift values being approached, volts
-    float vcf1Out = 0, vcf2Out = 0, vca1Out = 0, vca2Out = 0; // module outputs of this sample
-    float envOut[2] {};
-    float ringOut = 0;
-    uint32_t driftRng = 1;   // drift random generator (xorshift)
+    Envelope env[2];          // ADSR-1, ADSR-2
+    float efLevel = 0;        // envelope follower level, volts
+    double intLevel = 0;      // integrator level, volts (double: a 3 s lag must arrive, see Envelope)
+    uint32_t driftRng = 1;    // drift random generator (xorshift)
     int32_t driftCounter = 0; // samples since the last drift target change
-    bool trigEdge = false;   // the keyboard trigger rose at this host sample
-    bool trigWas = false;    // the trigger at the previous host sample
+    bool trigEdge = false;    // the keyboard trigger rose at this host sample
+    bool trigWas = false;     // the trigger at the previous host sample
 };
+
+// The state of the voices' oscillators, filters and drift, one voice per
+// lane: T is float for one voice, a lane vector for several. The engine keeps
+// all eight voices as one record of eight-lane vectors across samples; the
+// narrower forms are lanes of it (dsp::copyLanesOut). Lane vectors only.
+template <typename T> struct VoiceLanes {
+    VcoCore<T> vco[3];       // VCO-1 .. VCO-3
+    LadderFilter<T> ladder;  // VCF-1, ladder model
+    SvfFilter<T> svf1, svf2; // VCF-1 state-variable model, VCF-2
+    T drift[3]{};            // current pitch drift of each VCO, volts
+    T driftTarget[3]{};      // drift values being approached, volts
+};
+
+// How the voice chains run: one voice at a time, four voices per vector
+// (SSE2, any x86-64) or eight (AVX2). All three give the same samples.
+enum class VoicePath : int32_t { oneVoice = 1, fourLanes = 4, eightLanes = 8 };
 
 struct DcBlocker {
     float x1 = 0, y1 = 0;
@@ -72,16 +83,16 @@ struct ZQ48Engine {
     float params[numControls];
 
     // 2. Settings, written by the processor once per block.
-    int32_t vcf1Model = 0;      // 0 ladder (24 dB), 1 state-variable
-    int32_t vcf1Mode = 2;       // state-variable model: 0 HP, 1 BP, 2 LP
-    float drift = 0.15f;        // VCO drift amount 0..1
-    float outputGain = 1;       // linear
-    bool hostClock = false;     // the sequencer runs from the host tempo
+    int32_t vcf1Model = 0;       // 0 ladder (24 dB), 1 state-variable
+    int32_t vcf1Mode = 2;        // state-variable model: 0 HP, 1 BP, 2 LP
+    float drift = 0.15f;         // VCO drift amount 0..1
+    float outputGain = 1;        // linear
+    bool hostClock = false;      // the sequencer runs from the host tempo
     bool followTransport = true; // host start and stop start and stop the sequencer
 
     // 3. Transport, written by the processor.
     double bpm = 120;
-    double ppq = 0;             // host position of the first sample of the next render call
+    double ppq = 0; // host position of the first sample of the next render call
     bool hostPlaying = false;
 
     // 4. For each jack, the jack at the other end of its cord, -1 when none.
@@ -92,8 +103,8 @@ struct ZQ48Engine {
     Sequencer sequencer;
 
     // 7. Written by the processor before every chunk.
-    bool manualGate = false;    // MANUAL GATE button held
-    float bendInput = 0;        // MIDI pitch bend -1..1
+    bool manualGate = false; // MANUAL GATE button held
+    float bendInput = 0;     // MIDI pitch bend -1..1
 
     // 8.
     EngineStatus status;
@@ -105,13 +116,14 @@ struct ZQ48Engine {
 
     // 10.-12.
     VoiceState voices[maxVoices];
-    float jackValue[numJacks][maxVoices] {}; // volts; shared outputs use slot 0
-    bool polyJack[numJacks] {};              // the jack carries a different signal per voice
+    VoiceLanes<dsp::F8> voiceLanes;         // oscillators, filters and drift of the eight voices
+    float jackValue[numJacks][maxVoices]{}; // volts; shared outputs use slot 0
+    bool polyJack[numJacks]{};              // the jack carries a different signal per voice
 
     // 13. Noise generator.
     uint32_t noiseSeed = 28680;
-    float pinkState[7] {};
-    float whiteNoise = 0;       // last white-noise sample, volts
+    float pinkState[7]{};
+    float whiteNoise = 0; // last white-noise sample, volts
     // White noise is drawn once per host sample and interpolated up to the
     // internal rate, so that its level in the audio band is the same at every
     // factor (drawn per internal sample it would drop 3 dB per doubling).
@@ -132,13 +144,13 @@ struct ZQ48Engine {
     PhaseShifter phaser;
 
     // 18.
-    int32_t blockSize = 512;    // largest host block announced
+    int32_t blockSize = 512; // largest host block announced
     bool prevHostClock = false;
-    double expectedPpq = -1e9;  // host position at which the next render call should start
+    double expectedPpq = -1e9; // host position at which the next render call should start
 
     // 19. Pulse shaper.
-    float psPrevInput = 0;      // volts
-    double psTimer = 0;         // seconds of output pulse left (double: counts down 3 s in 5 us steps)
+    float psPrevInput = 0; // volts
+    double psTimer = 0;    // seconds of output pulse left (double: counts down 3 s in 5 us steps)
 
     // 20.-22. Output stage.
     Oversampler oversamplerL, oversamplerR;
@@ -147,29 +159,29 @@ struct ZQ48Engine {
     float lastInternalL = 0, lastInternalR = 0; // the last internal-rate sample of each side
 
     // 23.-26.
-    float stdPhase = 0;         // standard oscillator phase 0..1
-    double sweepPhase = 0;      // phaser sweep phase 0..1 (double: 0.03 Hz at 4x is a step of 1.6e-7)
-    double lfo1Fade = 1;        // LFO-1 delay fade 0..1 (double: a 10 s delay must reach full depth)
+    float stdPhase = 0;    // standard oscillator phase 0..1
+    double sweepPhase = 0; // phaser sweep phase 0..1 (double: 0.03 Hz at 4x is a step of 1.6e-7)
+    double lfo1Fade = 1;   // LFO-1 delay fade 0..1 (double: a 10 s delay must reach full depth)
     float meterL = 0, meterR = 0;
-    float powerFade = 1;        // 0..1
+    float powerFade = 1; // 0..1
     bool prevAnyGate = false;
     bool powerOn = true;
     int32_t voicesInUse = 1;
 
     // 27. Derived values, computed from params by updateParameters at every render call.
-    float pitchOffset[3] {}, pwCoef[3] {}, keyOn[3] {};
-    float vcoMod[3][3] {};      // per VCO: [0] LFO-1 depth, [1] and [2] its other two depths
-    int32_t vcoWave[3] {};
-    bool vcoStrongSync[3] {};
+    float pitchOffset[3]{}, pwCoef[3]{}, keyOn[3]{};
+    float vcoMod[3][3]{}; // per VCO: [0] LFO-1 depth, [1] and [2] its other two depths
+    int32_t vcoWave[3]{};
+    bool vcoStrongSync[3]{};
     float vcf1Base = 0, vcf2Base = 0; // cutoff as log2 of Hz
     float vcf1LadderRes = 0, vcf1Res = 0, vcf2Res = 0, pwmDepth = 0;
-    float vcf1Lvl[5] {}, vcf2Lvl[5] {}, vcf1Mod[4] {}, vcf2Mod[4] {};
+    float vcf1Lvl[5]{}, vcf2Lvl[5]{}, vcf1Mod[4]{}, vcf2Mod[4]{};
     int32_t vcf1EnvSel = 0, vcf2EnvSel = 0, vcf2Mode = 2;
     int32_t rmX = 0, rmY = 1;
-    float vca1Lvl[3] {}, vca2Lvl[3] {}, vca1Mod[2] {}, vca2Mod[2] {};
+    float vca1Lvl[3]{}, vca2Lvl[3]{}, vca1Mod[2]{}, vca2Mod[2]{};
     float vca1Gain = 0, vca2Gain = 0;
-    bool vcaExp[2] {};
-    int32_t vcaEnvSel[2] {};
+    bool vcaExp[2]{};
+    int32_t vcaEnvSel[2]{};
     EnvelopeParams envParams[2];
     float lfo1Hz = 0, lfo2Hz = 0, lfo2Pw = 0.5f, lfo1DelayCoef = 1;
     int32_t lfo1Wave = 2, lfo2Wave = 2;
@@ -178,7 +190,7 @@ struct ZQ48Engine {
     bool shInternal = true;
     float shRate = 1, shSmooth = 1;
     float ampGain = 0, efAttack = 0, efRelease = 0, intCoef = 0;
-    float mixLvl[3] {}, revLvl[3] {}, panLvl[3] {}, panGainL[3] {}, panGainR[3] {};
+    float mixLvl[3]{}, revLvl[3]{}, panLvl[3]{}, panGainL[3]{}, panGainR[3]{};
     float psLvl1 = 0, psLvl2 = 0, psRes = 0, psSpeed = 0, psInt = 0;
     bool psAuto = true;
     float stdAmp = 0, stdFreq = 440;
@@ -189,16 +201,15 @@ struct ZQ48Engine {
     // Per-chunk values hoisted out of the per-sample code, also from updateParameters.
     float rateInv = 1.0f / 96000; // 1 / internalRate, seconds
     double rateInvD = 1.0 / 96000;
-    double shInc = 0;           // sample-and-hold clock phase step per internal sample
-    float stdInc = 0;           // standard oscillator phase step
-    double sweepInc = 0;        // phaser sweep phase step
-    float vcoMaxHz = 43200;     // 0.45 x internalRate
+    double shInc = 0;       // sample-and-hold clock phase step per internal sample
+    float stdInc = 0;       // standard oscillator phase step
+    double sweepInc = 0;    // phaser sweep phase step
+    float vcoMaxHz = 43200; // 0.45 x internalRate
     // Per-chunk facts of the routing, so that modules whose outputs nothing
     // uses skip their work.
-    bool ringInUse = true;      // a cord leaves the ring modulator, or VCF-2 takes it in
-    bool mixerInUse = true;     // a cord enters the mixer
-    int16_t multSources[2][5] {}; // per column of multiples: the jacks plugged into it from outside
-    int32_t multSourceCount[2] {};
+    bool mixerInUse = true;      // a cord enters the mixer
+    int16_t multSources[2][5]{}; // per column of multiples: the jacks plugged into it from outside
+    int32_t multSourceCount[2]{};
 
     // 28.
     bool prevHostPlaying = false;
@@ -207,10 +218,34 @@ struct ZQ48Engine {
     // after every host sample with the sample's index in the chunk, so that
     // jack values can be recorded at the host rate. Nothing else uses it.
     using SampleTap = void (*)(void* context, const ZQ48Engine& engine, int sample);
-    // Test hook: false runs every voice through the one-voice chain, which the
-    // four-voice lanes must match sample for sample.
-    bool voiceLanes = true;
-    static constexpr int laneWidth = 4; // voices side by side in the lanes
+    // How the voice chains run: eight lanes where the processor has AVX2, else
+    // four. Tests choose the narrower forms, which must give the same samples.
+    VoicePath voicePath = fastestVoicePath();
+    static VoicePath fastestVoicePath() noexcept;
+
+    // Sleeping voices, decided at the start of every render call: a voice in
+    // use whose envelopes are idle, whose VCAs are closed and whose jacks feed
+    // nothing but its own chain is silent and stays so for the whole chunk.
+    // Voices run in lane groups; a group where every voice in use sleeps is
+    // not computed at all, and its voices keep their state.
+    bool sleepingVoices = true; // test hook: false keeps every voice in use awake
+    bool voiceAwake[maxVoices]{};
+    bool voiceComputed[maxVoices]{};   // the voice's chain runs in this chunk (its group runs)
+    int32_t groupWidth = 8;            // voices per lane group in this chunk
+    uint32_t groupsRunning = 0;        // bit g: lane group g runs in this chunk
+    bool voiceJacksFeedShared = false; // a cord takes a voice's signal to a shared module
+    bool utilitiesPatched = false;     // a cord enters the amplifier, follower or integrator
+    // Lanes computed with a running group beyond the voices in use, kept as they were.
+    int32_t unusedLanesFrom = 0, unusedLanesTo = 0;
+    static constexpr int numChainOutputs = 17;
+    static constexpr int16_t
+        chainOutputs[numChainOutputs] = {jack::vco1_sine, jack::vco1_tri, jack::vco1_saw, jack::vco1_pulse,
+                                         jack::vco2_sine, jack::vco2_tri, jack::vco2_saw, jack::vco2_pulse,
+                                         jack::vco3_sine, jack::vco3_tri, jack::vco3_saw, jack::vco3_pulse,
+                                         jack::rm_out,    jack::vcf1_out, jack::vcf2_out, jack::vca1_out,
+                                         jack::vca2_out}; // the jacks the lanes write
+    VoiceLanes<dsp::F8> savedLanes;
+    float savedSlots[numChainOutputs][maxVoices]{};
     SampleTap sampleTap = nullptr;
     void* sampleTapContext = nullptr;
 
@@ -276,39 +311,25 @@ struct ZQ48Engine {
     // factor internal samples of a host sample. Returns the output module's signals.
     void tickAudio(bool first, float& left, float& right) noexcept;
 
-    // One internal sample of one voice's modules; lfo1 is LFO-1 after its delay fade.
-    void tickVoice(int voice, bool first, float lfo1) noexcept;
-
-    // The same for every voice in use, module group by module group.
+    // The same for every voice in use, as the voice path runs them.
     void tickVoices(bool first, float lfo1) noexcept;
+
+    // Whether voice v sounds or may start sounding within this chunk.
+    bool voiceMaySound(int v) const noexcept;
+    // Decides which voices sleep and which lane groups run in this chunk.
+    void planVoices() noexcept;
+    // Puts back the lanes beyond the voices in use after the chunk.
+    void restoreUnusedLanes() noexcept;
 
     // After a non-finite chunk: prepare again, and reset every piece of state
     // that prepare keeps and that holds a non-finite value.
     void recoverFromNonFinite() noexcept;
 
-private:
-    // The module groups of the voice chain, in order, and their parts shared
-    // by the one-voice and the four-voice (lanes) forms.
+    // The parts of the voice chain that run one voice at a time.
     void voiceEnvelopes(int voice, bool first) noexcept;
-    void oscillatorControl(int voice, float lfo1, float cv[3], float pw[3]) noexcept;
-    void oscillatorOutputs(int voice, int vco) noexcept;
-    bool oscillatorSynced(int vco) const noexcept;
-    void oscillatorProcess(int voice, int vco, float frequency, float pw) noexcept;
-    void voiceOscillators(int voice, float lfo1) noexcept;
-    void oscillatorLanes(int firstVoice, float lfo1) noexcept;
-    void voiceRingModulator(int voice) noexcept;
-    void filter1Control(int voice, float lfo1, float& input, float& octaves, float& amount) const noexcept;
-    void filter1Outputs(int voice, float input, float out) noexcept;
-    void voiceFilter1(int voice, float lfo1) noexcept;
-    void filter2Control(int voice, float lfo1, float& input, float& octaves) const noexcept;
-    void filter2Outputs(int voice, float input, float out) noexcept;
-    void voiceFilter2(int voice, float lfo1) noexcept;
-    void filterLanes(int firstVoice, float lfo1) noexcept;
-    void amplifierLanes(int firstVoice) noexcept;
-    void voiceAmplifiers(int voice) noexcept;
+    void voiceDriftTargets(int voice, float targets[3]) noexcept; // volts
     void voiceUtilities(int voice) noexcept;
     void lfoLamps() noexcept;
-    float vcaGain(int vca, float cv) const noexcept;
 
     // A lamp's peak follower: holds the larger of the new value and the decayed
     // previous one. A NaN never enters (the comparison fails and the decay wins).

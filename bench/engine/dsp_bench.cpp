@@ -51,7 +51,7 @@ void perSample(benchmark::State& state, int samplesPerIteration)
 
 void BM_Vco(benchmark::State& state, float hz, float rate, bool sync)
 {
-    VcoCore vco, master;
+    VcoCore<float> vco, master;
     std::vector<float> syncIn(block);
     for (int i = 0; i < block; ++i) {
         master.process(hz * 0.37f, 0.5f, 0, false, false, rate);
@@ -73,7 +73,7 @@ BENCHMARK_CAPTURE(BM_Vco, strong_sync_2kHz_at_96k, 2000.0f, 96000.0f, true);
 
 void BM_Vco8Voices(benchmark::State& state)
 {
-    VcoCore vco[8];
+    VcoCore<float> vco[8];
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < block; ++i)
@@ -105,7 +105,7 @@ void BM_Ladder(benchmark::State& state, float rate)
 {
     const std::vector<float> in = noise(block, 5.0f);
     const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
-    LadderFilter f;
+    LadderFilter<float> f;
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < block; ++i)
@@ -121,7 +121,7 @@ void BM_Ladder8Voices(benchmark::State& state)
 {
     const std::vector<float> in = noise(block, 5.0f);
     const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
-    LadderFilter f[8];
+    LadderFilter<float> f[8];
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < block; ++i)
@@ -137,7 +137,7 @@ void BM_Svf(benchmark::State& state, float rate)
 {
     const std::vector<float> in = noise(block, 5.0f);
     const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
-    SvfFilter f;
+    SvfFilter<float> f;
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < block; ++i)
@@ -153,7 +153,7 @@ void BM_Svf8Voices(benchmark::State& state)
 {
     const std::vector<float> in = noise(block, 5.0f);
     const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
-    SvfFilter f[8];
+    SvfFilter<float> f[8];
     for (auto _ : state) {
         float sum = 0;
         for (int i = 0; i < block; ++i)

@@ -2,9 +2,18 @@
 // renders it: 48 kHz, chunks of 32 samples, denormals flushed. The counter
 // cpu_s_per_s is CPU seconds per second of audio (1.0 would be one whole core).
 //
-//   (a) Init, one held note, 2x.
-//   (b) Poly 8, an eight-note chord through both filters and both VCAs, with
-//       the reverb and the phaser in the path, at 1x, 2x and 4x.
+// The chord patch: two slightly detuned saws (VCO-1 and VCO-2) into VCF-1,
+// the 24 dB ladder, at a fair resonance, swept by ADSR-1 and played by VCA-1,
+// with the spring reverb on the output as the console comes wired. Each
+// scenario runs at 1x, 2x and 4x:
+//   Poly8Chord     Poly 8, eight notes held
+//   Poly8OneNote   Poly 8, one note held
+//   Poly8Released  Poly 8, no note: a note was played and released and its
+//                  tail has died away (the reverb still rings out)
+//   Poly6Chord     Poly 6, six notes held
+//   DuoOneNote     Duo, one note held
+//
+//   InitOneNote: the Init patch, one held note, 2x.
 //   Silence: one second right after a note has ended (tails decaying) against
 //   one second after a minute of silence (where a float left to denormals
 //   would crawl): the second must cost no more than the first.
@@ -22,6 +31,7 @@ namespace {
 
 constexpr double rate = 48000;
 constexpr int chunk = 32;
+constexpr int chord[] = {48, 52, 55, 59, 62, 65, 69, 72};
 
 void renderFrames(ZQ48Engine& e, int frames)
 {
@@ -30,6 +40,7 @@ void renderFrames(ZQ48Engine& e, int frames)
         e.render(l, r, std::min(chunk, frames - pos));
 }
 
+// voices: the setting's value, 0 Duo, 1 Mono, 2 Poly 4, 3 Poly 6, 4 Poly 8.
 std::unique_ptr<ZQ48Engine> makeEngine(int factor, float voices)
 {
     auto e = std::make_unique<ZQ48Engine>();
@@ -38,6 +49,15 @@ std::unique_ptr<ZQ48Engine> makeEngine(int factor, float voices)
     applySettings(*e, s);
     e->prepare(rate, 512, factor);
     return e;
+}
+
+void chordPatch(ZQ48Engine& e)
+{
+    float* p = e.params;
+    p[ctl::vcf1_lvl1] = 0.7f;
+    p[ctl::vcf1_lvl2] = 0.7f;
+    p[ctl::vco2_fine] = 0.53f; // about 9 cents above VCO-1
+    p[ctl::vcf1_res] = 0.6f;
 }
 
 // Measures `seconds` of audio per iteration and reports CPU seconds per second of audio.
@@ -51,40 +71,52 @@ void measure(benchmark::State& state, ZQ48Engine& e, double seconds)
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void InitOneNote(benchmark::State& state)
+void playChord(benchmark::State& state, float voices, int notes)
 {
-    auto e = makeEngine(static_cast<int>(state.range(0)), 0);
-    e->keyboard.noteOn(60, 0.8f);
+    auto e = makeEngine(static_cast<int>(state.range(0)), voices);
+    chordPatch(*e);
+    for (int k = 0; k < notes; ++k)
+        e->keyboard.noteOn(chord[k], 0.8f);
     renderFrames(*e, 48000); // into the sustain
     measure(state, *e, 0.25);
 }
 
 void Poly8Chord(benchmark::State& state)
 {
+    playChord(state, 4, 8);
+}
+
+void Poly8OneNote(benchmark::State& state)
+{
+    playChord(state, 4, 1);
+}
+
+void Poly6Chord(benchmark::State& state)
+{
+    playChord(state, 3, 6);
+}
+
+void DuoOneNote(benchmark::State& state)
+{
+    playChord(state, 0, 1);
+}
+
+void Poly8Released(benchmark::State& state)
+{
     auto e = makeEngine(static_cast<int>(state.range(0)), 4);
-    float* p = e->params;
-    // VCF-1 from VCO-1 and VCO-2, VCF-2 from VCO-2 and VCO-3; VCA-1 plays VCF-1, VCA-2 plays VCF-2.
-    p[ctl::vcf1_lvl1] = 0.7f;
-    p[ctl::vcf1_lvl2] = 0.5f;
-    p[ctl::vcf1_res] = 0.4f;
-    p[ctl::vcf2_lvl2] = 0.5f;
-    p[ctl::vcf2_lvl3] = 0.6f;
-    p[ctl::vcf2_res] = 0.3f;
-    p[ctl::vcf2_mod2] = 0.3f;
-    p[ctl::vca2_lvl2] = 0.8f;
-    p[ctl::vca2_mod1] = 1.0f;
-    p[ctl::rev_lvl1] = 0.4f;
-    p[ctl::rev_lvl2] = 0.4f;
-    p[ctl::ps_lvl1] = 0.6f;
-    p[ctl::ps_lvl2] = 0.6f;
-    p[ctl::pan_pos1] = 0.3f;
-    p[ctl::pan_pos2] = 0.7f;
-    // The phaser into the third pan channel, so it is in the path to the outputs.
-    e->cableSource[jack::pan_in3] = static_cast<int16_t>(jack::ps_out);
-    e->updatePolyRouting();
-    for (int note : {48, 52, 55, 59, 62, 65, 69, 72})
-        e->keyboard.noteOn(note, 0.8f);
-    renderFrames(*e, 48000);
+    chordPatch(*e);
+    e->keyboard.noteOn(60, 0.8f);
+    renderFrames(*e, 24000);
+    e->keyboard.noteOff(60);
+    renderFrames(*e, 3 * 48000); // the release has died away
+    measure(state, *e, 0.25);
+}
+
+void InitOneNote(benchmark::State& state)
+{
+    auto e = makeEngine(static_cast<int>(state.range(0)), 0);
+    e->keyboard.noteOn(60, 0.8f);
+    renderFrames(*e, 48000); // into the sustain
     measure(state, *e, 0.25);
 }
 
@@ -124,7 +156,11 @@ void SilenceAfterAMinute(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(InitOneNote)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly8Chord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly8OneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly8Released)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly6Chord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(DuoOneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(InitOneNote)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterNote)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterAMinute)->Arg(2)->Unit(benchmark::kMillisecond);

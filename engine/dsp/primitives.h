@@ -1,10 +1,14 @@
 #pragma once
 // Small numeric functions every module uses, called per sample. Pure float
 // arithmetic; expMap's logarithm runs once per render call, never per sample.
+// The per-sample ones are templates over the sample type: float for one
+// voice, a lane vector for several (lanes.h).
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "lanes.h"
 
 namespace dsp {
 
@@ -14,19 +18,15 @@ inline constexpr float log2e = 1.442695f; // e^y is fastExp2(log2e * y)
 // 2 to the power x, from a fifth-order polynomial on the fraction and the
 // exponent field. The clamp is written so that NaN lands on -126 instead of
 // reaching the float-to-int conversion (undefined for NaN).
-inline float fastExp2(float x) noexcept
+template <typename T> inline T fastExp2(T x) noexcept
 {
-    x = (x > -126.0f) ? (x < 126.0f ? x : 126.0f) : -126.0f;
-    int32_t i = static_cast<int32_t>(x);
-    if (static_cast<float>(i) > x)
-        --i;
-    const float f = x - static_cast<float>(i);
-    const float p = ((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f + 0.6931568f) * f
-                    + 0.99999976f;
-    const uint32_t bits = static_cast<uint32_t>(i + 127) << 23;
-    float scale;
-    std::memcpy(&scale, &bits, sizeof scale);
-    return p * scale;
+    x = select(x > -126.0f, select(x < 126.0f, x, 126.0f), -126.0f);
+    auto i = truncToInt(x);
+    i = decrementWhere(i, toFloat(i) > x); // the floor
+    const T f = x - toFloat(i);
+    const T p =
+        ((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f + 0.6931568f) * f + 0.99999976f;
+    return p * bitsToFloat((i + 127) << 23);
 }
 
 // lo * (hi / lo)^v: the exponential map of a 0..1 panel value onto a range.
@@ -51,63 +51,63 @@ inline float onePoleCoeff(float seconds, float rate) noexcept
 
 // Saturating curve close to tanh. The argument is held within +-4.97 here, so
 // no caller can push the rational function past its range (NaN passes through).
-inline float padeTanh(float x) noexcept
+template <typename T> inline T padeTanh(T x) noexcept
 {
-    x = x < -4.97f ? -4.97f : (x > 4.97f ? 4.97f : x);
-    const float t = x * x;
-    return x * (((t + 378.0f) * t + 17325.0f) * t + 135135.0f)
-           / (((28.0f * t + 3150.0f) * t + 62370.0f) * t + 135135.0f);
+    x = select(x < -4.97f, -4.97f, select(x > 4.97f, 4.97f, x));
+    const T t = x * x;
+    return x * (((t + 378.0f) * t + 17325.0f) * t + 135135.0f) /
+           (((28.0f * t + 3150.0f) * t + 62370.0f) * t + 135135.0f);
 }
 
 // A stage with headroom h: small signals pass, large ones approach +-h.
 // invH is the float nearest 1 / h.
-inline float saturate(float x, float h, float invH) noexcept { return h * padeTanh(x * invH); }
+template <typename T> inline T saturate(T x, float h, float invH) noexcept
+{
+    return h * padeTanh(x * invH);
+}
 
 // Close to tan(w) for 0 <= w <= 0.45 pi.
-inline float padeTan(float w) noexcept
+template <typename T> inline T padeTan(T w) noexcept
 {
-    const float t = w * w;
-    return w * (((378.0f - t) * t - 17325.0f) * t + 135135.0f)
-           / (((3150.0f - 28.0f * t) * t - 62370.0f) * t + 135135.0f);
+    const T t = w * w;
+    return w * (((378.0f - t) * t - 17325.0f) * t + 135135.0f) /
+           (((3150.0f - 28.0f * t) * t - 62370.0f) * t + 135135.0f);
 }
 
 // Prewarped integrator gain of the filters: fc limited to 1 Hz .. 0.45 rate.
-inline float prewarpedGain(float cutoffHz, float rate) noexcept
+template <typename T> inline T prewarpedGain(T cutoffHz, float rate) noexcept
 {
-    float fc = cutoffHz > 1.0f ? cutoffHz : 1.0f;
+    T fc = select(cutoffHz > 1.0f, cutoffHz, 1.0f);
     const float top = 0.45f * rate;
-    fc = fc < top ? fc : top;
+    fc = select(fc < top, fc, top);
     return padeTan(pi * fc / rate);
 }
 
 // Band-limited step residual for phase t (0..1, wrapping) and increment dt;
-// corrects a downward step of 2 units at the wrap.
-inline float polyBlep(float t, float dt) noexcept
+// corrects a downward step of 2 units at the wrap. Zero away from the wrap,
+// where the divisions are skipped.
+template <typename T> inline T polyBlep(T t, T dt) noexcept
 {
-    if (t < dt) {
-        const float x = t / dt;
-        return (x + x) - x * x - 1.0f;
-    }
-    if (t > 1.0f - dt) {
-        const float x = (t - 1.0f) / dt;
-        return (x + 2.0f) * x + 1.0f;
-    }
-    return 0.0f;
+    const auto early = t < dt;
+    const auto late = t > 1.0f - dt;
+    if (!any(early | late))
+        return splat<T>(0.0f);
+    const T x1 = t / dt;
+    const T x2 = (t - 1.0f) / dt;
+    return select(early, (x1 + x1) - x1 * x1 - 1.0f, select(late, (x2 + 2.0f) * x2 + 1.0f, 0.0f));
 }
 
 // Band-limited ramp residual: the cubic -x^3/3 before the corner and +x^3/3
 // after it, symmetric, so that a triangle's corner adds no step.
-inline float polyBlamp(float t, float dt) noexcept
+template <typename T> inline T polyBlamp(T t, T dt) noexcept
 {
-    if (t < dt) {
-        const float x = t / dt - 1.0f;
-        return x * x * (x * -0.33333334f);
-    }
-    if (t > 1.0f - dt) {
-        const float x = (t - 1.0f) / dt + 1.0f;
-        return x * x * (x * 0.33333334f);
-    }
-    return 0.0f;
+    const auto early = t < dt;
+    const auto late = t > 1.0f - dt;
+    if (!any(early | late))
+        return splat<T>(0.0f);
+    const T x1 = t / dt - 1.0f;
+    const T x2 = (t - 1.0f) / dt + 1.0f;
+    return select(early, x1 * x1 * (x1 * -0.33333334f), select(late, x2 * x2 * (x2 * 0.33333334f), 0.0f));
 }
 
 // k * sin(pi x / 2) for -1 <= x <= 1 from a fifth-order series; the three
@@ -115,9 +115,9 @@ inline float polyBlamp(float t, float dt) noexcept
 struct SineShape {
     float a, b, c;
 };
-inline constexpr SineShape sineShape5 {7.853981f, 3.2298186f, 0.398463f};     // LFO sine
-inline constexpr SineShape sineShape1 {1.5707963f, 0.6459637f, 0.0796926f};   // standard oscillator
-inline constexpr SineShape sineShapeHalf {0.7853981f, 0.32298186f, 0.0398463f}; // phaser sweep
+inline constexpr SineShape sineShape5{7.853981f, 3.2298186f, 0.398463f};       // LFO sine
+inline constexpr SineShape sineShape1{1.5707963f, 0.6459637f, 0.0796926f};     // standard oscillator
+inline constexpr SineShape sineShapeHalf{0.7853981f, 0.32298186f, 0.0398463f}; // phaser sweep
 
 inline float sineShape(float x, const SineShape& k) noexcept
 {
@@ -125,8 +125,9 @@ inline float sineShape(float x, const SineShape& k) noexcept
     return (k.a - s * (k.b - s * k.c)) * x;
 }
 
-inline float clampf(float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
-
-inline bool isFinite(float x) noexcept { return std::isfinite(x); }
+template <typename T> inline T clampf(T x, float lo, float hi) noexcept
+{
+    return select(x < lo, lo, select(x > hi, hi, x));
+}
 
 } // namespace dsp

@@ -32,7 +32,7 @@ TEST(EngineFrame, ConstructedWithTableDefaultsAndNoCords)
         EXPECT_EQ(e->cableSource[i], -1);
     EXPECT_TRUE(e->status.powerOn);
     EXPECT_EQ(e->voices[3].env[1].stage, Envelope::idle);
-    EXPECT_EQ(e->voices[0].ladder.fbGain, 1.0f);
+    EXPECT_EQ(e->voiceLanes.ladder.fbGain[0], 1.0f);
 }
 
 TEST(EngineFrame, PrepareSetsRatesAndSpreadsOscillatorPhases)
@@ -41,9 +41,9 @@ TEST(EngineFrame, PrepareSetsRatesAndSpreadsOscillatorPhases)
     EXPECT_EQ(e->internalRate, 88200.0f);
     EXPECT_EQ(e->factor, 2);
     EXPECT_EQ(e->keyboard.triggerLength, 88); // 2 ms at 44.1 kHz
-    EXPECT_EQ(e->voices[0].vco[0].phase, 0.0f);
-    EXPECT_FLOAT_EQ(e->voices[0].vco[1].phase, 0.137f);
-    EXPECT_NEAR(e->voices[7].vco[2].phase, std::fmod(0.137 * 23, 1.0), 1e-5);
+    EXPECT_EQ(e->voiceLanes.vco[0].phase[0], 0.0f);
+    EXPECT_FLOAT_EQ(e->voiceLanes.vco[1].phase[0], 0.137f);
+    EXPECT_NEAR(e->voiceLanes.vco[2].phase[7], std::fmod(0.137 * 23, 1.0), 1e-5);
     EXPECT_EQ(e->voices[0].driftRng, 1792u);
     EXPECT_EQ(e->voices[7].driftRng, 2009u);
     EXPECT_GE(e->bufL.size(), size_t(2 * (512 + 64)));

@@ -107,7 +107,7 @@ TEST(EngineRender, EmptyChunkTicksNothingButRefreshesStatus)
     e->keyboard.noteOn(60, 1.0f);
     renderSeconds(*e, 0.1);
     const float level = static_cast<float>(e->voices[0].env[0].level);
-    const float phase = e->voices[0].vco[0].phase;
+    const float phase = e->voiceLanes.vco[0].phase[0];
     e->sequencer.step = 5;
     e->status.seqStep = 0;
     e->status.meterL = 123.0f;
@@ -115,7 +115,7 @@ TEST(EngineRender, EmptyChunkTicksNothingButRefreshesStatus)
     e->render(&l, &r, 0);
     EXPECT_EQ(l, 7.0f); // nothing written
     EXPECT_EQ(static_cast<float>(e->voices[0].env[0].level), level);
-    EXPECT_EQ(e->voices[0].vco[0].phase, phase);
+    EXPECT_EQ(e->voiceLanes.vco[0].phase[0], phase);
     EXPECT_EQ(e->status.seqStep, 5);
     EXPECT_EQ(e->status.meterL, e->meterL);
 }

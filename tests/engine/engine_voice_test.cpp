@@ -311,6 +311,7 @@ TEST(EngineVoice, RingModulatorLeaksALittleX)
     set(*e, ctl::rm_y, 3); // Ext, unplugged: 0 V
     set(*e, ctl::vp_level, 0.5f);
     plug(*e, jack::vp_pos, jack::rm_x);
+    e->keyboard.noteOn(36, 0.8f); // a key held, so that the voice does not sleep
     renderSeconds(*e, 0.01);
     EXPECT_NEAR(e->jackValue[jack::rm_out][0], 10.0 * std::tanh(0.004), 1e-4); // about 0.04 V
     EXPECT_NEAR(e->jackValue[jack::rm_out][0], 0.04f, 1e-3f);
@@ -322,7 +323,9 @@ TEST(EngineVoice, LadderResonanceCvDrivesItIntoOscillation)
 {
     auto e = makeEngine(2);
     set(*e, ctl::vcf1_lvl1, 0); // nothing into VCF-1 but the noise leak
+    set(*e, ctl::vcf1_mod2, 0); // the envelope leaves the cutoff alone
     set(*e, ctl::vp_level, 1.0f);
+    e->keyboard.noteOn(36, 0.8f); // a key held at 0 V, so that the voice does not sleep
     JackRecorder rec(*e, {jack::vcf1_out});
     renderSeconds(*e, 0.5);
     EXPECT_LT(sa::rms(tail(rec.trace(0), 4800)), 0.01);
@@ -344,7 +347,7 @@ TEST(EngineVoice, UnusedVoicesKeepTheirState)
         e->keyboard.noteOn(note, 0.8f);
     renderSeconds(*e, 0.2);
     const float saw5 = e->jackValue[jack::vco1_saw][5];
-    const float phase5 = e->voices[5].vco[0].phase;
+    const float phase5 = e->voiceLanes.vco[0].phase[5];
     ASSERT_NE(e->voices[5].env[0].level, 0.0);
 
     s.voices = 2; // Poly 4
@@ -352,5 +355,5 @@ TEST(EngineVoice, UnusedVoicesKeepTheirState)
     renderSeconds(*e, 0.2);
     EXPECT_EQ(e->voicesInUse, 4);
     EXPECT_EQ(e->jackValue[jack::vco1_saw][5], saw5);
-    EXPECT_EQ(e->voices[5].vco[0].phase, phase5);
+    EXPECT_EQ(e->voiceLanes.vco[0].phase[5], phase5);
 }

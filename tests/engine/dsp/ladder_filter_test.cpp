@@ -12,7 +12,7 @@
 using filtertest::rates;
 
 namespace {
-void expectReset(const LadderFilter& f)
+void expectReset(const LadderFilter<float>& f)
 {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(f.s[i], 0.0f);
@@ -27,7 +27,7 @@ TEST(LadderFilter, UnityDcGainWithoutResonance)
 {
     for (float rate : rates)
         for (float in : {0.1f, 1.0f, -2.0f}) {
-            LadderFilter f;
+            LadderFilter<float> f;
             float y = 0;
             for (int i = 0; i < static_cast<int>(rate); ++i)
                 y = f.process(in, 1000.0f, 0.0f, rate);
@@ -41,7 +41,7 @@ TEST(LadderFilter, ResponseAtTheCutoff)
     // 0.996 of the input and output scaling).
     for (float rate : rates)
         for (double fc : {250.0, 1000.0, 5000.0}) {
-            LadderFilter f;
+            LadderFilter<float> f;
             const double g =
                 filtertest::gainAt([&](float x) { return f.process(x, static_cast<float>(fc), 0.0f, rate); }, fc, rate);
             EXPECT_NEAR(sig::db(g), sig::db(0.996 * 0.25), 0.05) << "fc " << fc << " rate " << rate;
@@ -51,7 +51,7 @@ TEST(LadderFilter, ResponseAtTheCutoff)
 TEST(LadderFilter, TwentyFourDecibelsPerOctave)
 {
     const float rate = 96000.0f;
-    LadderFilter f;
+    LadderFilter<float> f;
     const double g = filtertest::gainAt([&](float x) { return f.process(x, 500.0f, 0.0f, rate); }, 4000, rate);
     // |1 / (1 + j 8)^4| = 1 / 65^2
     EXPECT_NEAR(sig::db(g), sig::db(0.996 / (65.0 * 65.0)), 0.2);
@@ -63,7 +63,7 @@ TEST(LadderFilter, ResonanceRaisesTheCutoffAndNotchesTheBass)
     // give -1/4 (each -45 degrees), so the loop lifts the gain to 1 / (4 - k),
     // while at DC it lowers it to 1 / (1 + k).
     const float rate = 96000.0f;
-    LadderFilter f, dc;
+    LadderFilter<float> f, dc;
     const double g = filtertest::gainAt([&](float x) { return f.process(x, 1000.0f, 3.0f, rate); }, 1000, rate, 0.05);
     EXPECT_NEAR(sig::db(g), sig::db(0.996 / (4.0 - 3.0)), 0.3);
     float y = 0;
@@ -76,7 +76,7 @@ TEST(LadderFilter, SelfOscillatesAtFullResonance)
 {
     for (float rate : rates)
         for (float fc : {200.0f, 1000.0f, 4000.0f}) {
-            LadderFilter f;
+            LadderFilter<float> f;
             std::vector<float> out(static_cast<size_t>(rate));
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = f.process(i == 0 ? 0.01f : 0.0f, fc, 5.5f, rate);
@@ -90,7 +90,7 @@ TEST(LadderFilter, SelfOscillatesAtFullResonance)
 
 TEST(LadderFilter, SilenceStaysSilentWithUnitGains)
 {
-    LadderFilter f;
+    LadderFilter<float> f;
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(f.process(0.0f, 1000.0f, 5.5f, 48000.0f), 0.0f);
     expectReset(f);
@@ -104,7 +104,7 @@ TEST(LadderFilter, CutoffIsHeldBetweenOneHertzAndNearNyquist)
     const float rate = 48000.0f;
     const Case cases[] = {{0.0f, 1.0f}, {-100.0f, 1.0f}, {30000.0f, 0.45f * rate}, {1e9f, 0.45f * rate}};
     for (const Case& c : cases) {
-        LadderFilter a, b;
+        LadderFilter<float> a, b;
         filtertest::Stress in;
         for (int i = 0; i < 2000; ++i) {
             const float x = in.next();
@@ -117,7 +117,7 @@ TEST(LadderFilter, NonFiniteInputResetsAndRecovers)
 {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()}) {
-        LadderFilter f;
+        LadderFilter<float> f;
         for (int i = 0; i < 100; ++i)
             f.process(3.0f, 1000.0f, 5.0f, 48000.0f);
         EXPECT_EQ(f.process(bad, 1000.0f, 5.0f, 48000.0f), 0.0f);
@@ -134,7 +134,7 @@ TEST(LadderFilter, StableOverTheWholeCutoffRangeAtEveryRate)
     double loudest = 0;
     for (float rate : rates)
         for (float feedback : {0.0f, 2.0f, 4.0f, 5.5f}) {
-            LadderFilter f;
+            LadderFilter<float> f;
             filtertest::Stress in;
             for (float fc = 0.5f; fc < rate; fc *= 1.5f)
                 for (int i = 0; i < 2000; ++i) {

@@ -18,7 +18,7 @@ TEST(SvfFilter, ConstantInputSettlesThroughTheInputStage)
     const float expected = 9.0f * dsp::padeTanh(1.0f / 9.0f); // about 0.996 V
     for (float rate : rates)
         for (int mode : {0, 1, 2, 7}) {
-            SvfFilter f;
+            SvfFilter<float> f;
             float y = 0;
             for (int i = 0; i < static_cast<int>(rate); ++i)
                 y = f.process(1.0f, 1000.0f, 0.0f, mode, rate);
@@ -44,7 +44,7 @@ TEST(SvfFilter, ResponseAtTheCutoff)
     for (float rate : rates)
         for (double fc : {250.0, 1000.0, 5000.0})
             for (const Case& c : cases) {
-                SvfFilter f;
+                SvfFilter<float> f;
                 // A small signal: the first integrator's saturation damps a little
                 // even at 0.1 V when the cutoff is far below the rate.
                 const double g = filtertest::gainAt(
@@ -59,7 +59,7 @@ TEST(SvfFilter, SlopesOutsideThePassband)
 {
     // 12 dB per octave: two octaves into the stopband is about 24 dB down.
     const float rate = 96000.0f;
-    SvfFilter lp, hp;
+    SvfFilter<float> lp, hp;
     const double lpGain = filtertest::gainAt([&](float x) { return lp.process(x, 1000.0f, 0.0f, 2, rate); }, 4000, rate);
     const double hpGain = filtertest::gainAt([&](float x) { return hp.process(x, 1000.0f, 0.0f, 0, rate); }, 250, rate);
     EXPECT_NEAR(sig::db(lpGain), sig::db(1.0 / 17.0), 0.1); // |1 / (1 - w^2 + 2jw)| at w = 4
@@ -70,7 +70,7 @@ TEST(SvfFilter, SelfOscillatesAtFullResonance)
 {
     for (float rate : rates)
         for (float fc : {200.0f, 1000.0f, 4000.0f}) {
-            SvfFilter f;
+            SvfFilter<float> f;
             std::vector<float> out(static_cast<size_t>(rate)); // one second from a single small kick
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = f.process(i == 0 ? 0.01f : 0.0f, fc, 1.0f, 2, rate);
@@ -88,7 +88,7 @@ TEST(SvfFilter, FullResonanceNearTheTopOfTheRangeStaysBounded)
     // away: the filter keeps ringing near the cutoff at a bounded level.
     for (float rate : rates)
         for (float fraction : {0.3f, 0.35f, 0.4f, 0.45f}) {
-            SvfFilter f;
+            SvfFilter<float> f;
             std::vector<float> out(static_cast<size_t>(rate / 2));
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = f.process(i < 100 ? 12.0f : 0.0f, fraction * rate, 1.0f, 2, rate);
@@ -105,7 +105,7 @@ TEST(SvfFilter, CutoffIsHeldBetweenOneHertzAndNearNyquist)
     const float rate = 48000.0f;
     const Case cases[] = {{0.0f, 1.0f}, {-100.0f, 1.0f}, {30000.0f, 0.45f * rate}, {1e9f, 0.45f * rate}};
     for (const Case& c : cases) {
-        SvfFilter a, b;
+        SvfFilter<float> a, b;
         filtertest::Stress in;
         for (int i = 0; i < 2000; ++i) {
             const float x = in.next();
@@ -117,7 +117,7 @@ TEST(SvfFilter, CutoffIsHeldBetweenOneHertzAndNearNyquist)
 TEST(SvfFilter, NonFiniteInputResetsAndRecovers)
 {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        SvfFilter f;
+        SvfFilter<float> f;
         for (int i = 0; i < 100; ++i)
             f.process(3.0f, 1000.0f, 0.9f, 2, 48000.0f);
         const float y = f.process(bad, 1000.0f, 0.9f, 2, 48000.0f);
@@ -140,7 +140,7 @@ TEST(SvfFilter, StableOverTheWholeCutoffRangeAtEveryRate)
     for (float rate : rates)
         for (float resonance : {0.0f, 0.5f, 0.9f, 1.0f})
             for (int mode : {0, 1, 2}) {
-                SvfFilter f;
+                SvfFilter<float> f;
                 filtertest::Stress in;
                 // Fixed cutoffs from below 1 Hz to beyond the limit, then fast sweeps.
                 for (float fc = 0.5f; fc < rate; fc *= 1.5f)

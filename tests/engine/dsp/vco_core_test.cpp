@@ -26,7 +26,7 @@ struct Rendered {
     }
 };
 
-Rendered render(VcoCore& vco, float hz, float pw, float rate, size_t n)
+Rendered render(VcoCore<float>& vco, float hz, float pw, float rate, size_t n)
 {
     Rendered r;
     for (size_t i = 0; i < n; ++i) {
@@ -63,7 +63,7 @@ TEST(VcoCore, EveryWaveformRunsAtItsFrequencyAtEveryRate)
 {
     for (float rate : {48000.0f, 96000.0f, 192000.0f})
         for (float hz : {55.0f, 440.0f, 3520.0f}) {
-            VcoCore vco;
+            VcoCore<float> vco;
             const Rendered r = render(vco, hz, 0.3f, rate, static_cast<size_t>(rate)); // one second
             for (Wave w : {Wave::saw, Wave::pulse, Wave::tri, Wave::sine}) {
                 const auto& x = r.get(w);
@@ -78,7 +78,7 @@ TEST(VcoCore, EveryWaveformRunsAtItsFrequencyAtEveryRate)
 
 TEST(VcoCore, OutputRangesFollowTheVoltageConventions)
 {
-    VcoCore vco;
+    VcoCore<float> vco;
     const Rendered r = render(vco, 100.0f, 0.5f, 96000.0f, 96000);
     auto [sawLo, sawHi] = std::minmax_element(r.saw.begin(), r.saw.end());
     EXPECT_NEAR(*sawLo, 0.0f, 0.05f);
@@ -112,7 +112,7 @@ TEST(VcoCore, PhasePointsOfTheTriangleAndSine)
     };
     const Case cases[] = {{0.0f, -5.0f, -5.02f}, {0.25f, 0.0f, 0.0f}, {0.5f, 5.0f, 5.02f}, {0.75f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
-        VcoCore vco;
+        VcoCore<float> vco;
         const float inc = hz / rate;
         vco.phase = c.phase - inc; // the next sample lands on the phase
         if (vco.phase < 0)
@@ -125,7 +125,7 @@ TEST(VcoCore, PhasePointsOfTheTriangleAndSine)
 
 TEST(VcoCore, IncrementIsLimited)
 {
-    VcoCore vco;
+    VcoCore<float> vco;
     vco.process(0.0f, 0.5f, 0, false, false, 48000.0f);
     EXPECT_FLOAT_EQ(vco.inc, 1e-7f);
     EXPECT_FLOAT_EQ(vco.phase, 1e-7f);
@@ -156,9 +156,9 @@ TEST(VcoCore, BandLimitedSawAndPulseAliasFarLessThanANaiveSaw)
             phase -= 1.0f;
         naive[i] = 10.0f * phase;
     }
-    VcoCore vco;
+    VcoCore<float> vco;
     const Rendered r = render(vco, static_cast<float>(hz), 0.5f, static_cast<float>(rate), n);
-    VcoCore narrow;
+    VcoCore<float> narrow;
     const Rendered rn = render(narrow, static_cast<float>(hz), 0.2f, static_cast<float>(rate), n);
 
     const double naiveDb = worstAliasDb(naive, hz, rate);
@@ -184,7 +184,7 @@ TEST(VcoCore, PulseWidthIsClampedToTenToNinetyPercent)
     };
     const Case cases[] = {{0.95f, 0.9f}, {0.05f, 0.1f}, {-3.0f, 0.1f}, {7.0f, 0.9f}, {0.3f, 0.3f}};
     for (const Case& c : cases) {
-        VcoCore a, b;
+        VcoCore<float> a, b;
         const Rendered ra = render(a, hz, c.asked, rate, 4800);
         const Rendered rb = render(b, hz, c.used, rate, 4800);
         EXPECT_EQ(ra.pulse, rb.pulse) << c.asked;
@@ -204,7 +204,7 @@ TEST(VcoCore, StrongSyncResetsAtTheSubSampleCrossing)
                           {2.0f, 5.0f, 0.0f},  {-5.0f, 15.0f, 0.5f},     {4.999f, 5.0f, 0.0f}};
     const float rate = 48000.0f, hz = 1000.0f;
     for (const Case& c : cases) {
-        VcoCore vco;
+        VcoCore<float> vco;
         vco.phase = 0.4f;
         vco.process(hz, 0.5f, c.before, true, true, rate);
         const float reached = vco.phase + vco.inc;
@@ -221,7 +221,7 @@ TEST(VcoCore, StrongSyncResetsAtTheSubSampleCrossing)
 TEST(VcoCore, StrongSyncedOscillatorFollowsTheMaster)
 {
     const float rate = 96000.0f, master = 220.0f, slave = 331.7f;
-    VcoCore m, s;
+    VcoCore<float> m, s;
     std::vector<float> out;
     for (int i = 0; i < 96000; ++i) {
         m.process(master, 0.5f, 0, false, false, rate);
@@ -240,7 +240,7 @@ TEST(VcoCore, StrongSyncedOscillatorFollowsTheMaster)
 TEST(VcoCore, SyncTriggersOnceOnARisingEdge)
 {
     const float rate = 48000.0f, hz = 100.0f;
-    VcoCore vco;
+    VcoCore<float> vco;
     vco.phase = 0.5f;
     vco.process(hz, 0.5f, 10.0f, true, true, rate); // rising edge: reset
     EXPECT_LT(vco.phase, vco.inc);
@@ -249,14 +249,14 @@ TEST(VcoCore, SyncTriggersOnceOnARisingEdge)
     EXPECT_NEAR(vco.phase, 100.5f * vco.inc, 1e-5f);
 
     // Sync disabled: the input is ignored and not even remembered.
-    VcoCore off;
+    VcoCore<float> off;
     off.phase = 0.5f;
     off.process(hz, 0.5f, 10.0f, false, true, rate);
     EXPECT_NEAR(off.phase, 0.5f + off.inc, 1e-7f);
     EXPECT_EQ(off.lastSync, 0.0f);
 
     // Enabled without an edge: lastSync follows the input.
-    VcoCore follow;
+    VcoCore<float> follow;
     follow.process(hz, 0.5f, 3.0f, true, true, rate);
     EXPECT_EQ(follow.lastSync, 3.0f);
     EXPECT_EQ(follow.syncStep, 0.0f);
@@ -265,14 +265,14 @@ TEST(VcoCore, SyncTriggersOnceOnARisingEdge)
 TEST(VcoCore, WeakSyncPushesThePhaseWithoutResetting)
 {
     const float rate = 48000.0f, hz = 48.0f; // inc 0.001
-    VcoCore vco;
+    VcoCore<float> vco;
     vco.phase = 0.3f;
     vco.process(hz, 0.5f, 10.0f, true, false, rate);
     EXPECT_NEAR(vco.phase, 0.3f + 0.001f + 0.14f, 1e-6f);
     EXPECT_EQ(vco.syncStep, 0.0f);
 
     // Past the end of the cycle the push wraps naturally and clears any pending correction.
-    VcoCore wrap;
+    VcoCore<float> wrap;
     wrap.phase = 0.9f;
     wrap.syncStep = 0.5f;
     wrap.process(hz, 0.5f, 10.0f, true, false, rate);
@@ -283,7 +283,7 @@ TEST(VcoCore, WeakSyncPushesThePhaseWithoutResetting)
 TEST(VcoCore, SyncCorrectionIsScaledToTheJumpAndThenCleared)
 {
     const float rate = 48000.0f, hz = 4800.0f; // inc 0.1
-    VcoCore vco;
+    VcoCore<float> vco;
     vco.phase = 0.3f;
     vco.process(hz, 0.5f, 0.0f, true, true, rate);
     vco.process(hz, 0.5f, 10.0f, true, true, rate); // reset half way through the sample
