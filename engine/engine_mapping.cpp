@@ -222,8 +222,10 @@ void ZQ48Engine::updateParameters() noexcept
     // A cord from a jack the voice modules write (not the keyboard's) into a
     // shared module's input: every voice's signal reaches the shared modules.
     voiceJacksFeedShared = false;
+    phaserHeard = false;
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
+        phaserHeard = phaserHeard || src == jack::ps_out;
         if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
             continue;
         if (src < jack::kb_cv1 || src > jack::kb_vel)
@@ -239,6 +241,9 @@ void ZQ48Engine::updateParameters() noexcept
                 multSources[col][count++] = static_cast<int16_t>(src);
         }
         multSourceCount[col] = count;
+        if (count == 0)
+            for (int j = first; j < first + 5; ++j)
+                std::fill(std::begin(jackValue[j]), std::begin(jackValue[j]) + voicesInUse, 0.0f);
     }
 
     // Sequencer: the twelve steps and the shared controls.

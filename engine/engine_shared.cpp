@@ -154,10 +154,11 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     // 9. Multiples: each column carries, voice by voice, the sum of what is
     // plugged into it. A cord between two jacks of one column joins what is
     // already joined and adds nothing (it would feed the column back into itself).
+    // A column with nothing plugged into it holds 0 V (set once per chunk).
     for (int col = 0; col < 2; ++col) {
         const int first = jack::mult1_1 + 5 * col;
         const int count = multSourceCount[col];
-        for (int v = 0; v < voicesInUse; ++v) {
+        for (int v = 0; count > 0 && v < voicesInUse; ++v) {
             float sum = 0.0f;
             for (int k = 0; k < count; ++k) {
                 const int s = multSources[col][k];
@@ -198,7 +199,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
             outR += wave * stdAmp;
     }
 
-    // 13. Phase shifter, swept automatically or from its input; it feeds only its own jack.
+    // 13. Phase shifter, swept automatically or from its input; it feeds only
+    // its own jack, and runs while a cord takes its output somewhere.
     {
         const float in1 = hasCord(jack::ps_in1) ? readInputSummed(jack::ps_in1) : sumVca1;
         const float in2 = hasCord(jack::ps_in2) ? readInputSummed(jack::ps_in2) : sumVca2;
@@ -211,7 +213,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
         } else {
             sweep = dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
         }
-        jackValue[jack::ps_out][0] = phaser.process(in2 * psLvl2 + in1 * psLvl1, sweep, psRes, r);
+        if (phaserHeard)
+            jackValue[jack::ps_out][0] = phaser.process(in2 * psLvl2 + in1 * psLvl1, sweep, psRes, r);
     }
 
     // 14. Outputs.

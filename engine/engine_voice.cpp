@@ -184,6 +184,18 @@ void ZQ48Engine::planVoices() noexcept
     for (int v = 0; v < maxVoices; ++v)
         voiceComputed[v] = v < n && ((groupsRunning >> (v / groupWidth)) & 1u) != 0;
 
+    // With no cord into them and nothing left to follow, the amplifier,
+    // follower, integrator and mixer hold 0 V for the whole chunk.
+    for (int v = 0; v < n; ++v) {
+        const VoiceState& vs = voices[v];
+        utilitiesSettled[v] = !utilitiesPatched && !mixerInUse && vs.efLevel == 0.0f && vs.intLevel == 0.0 &&
+                              jackValue[jack::amp_out][v] == 0.0f && jackValue[jack::ef_out][v] == 0.0f &&
+                              jackValue[jack::int_out][v] == 0.0f && jackValue[jack::mix_out][v] == 0.0f &&
+                              jackValue[jack::mix_inv][v] == 0.0f;
+        if (v == 0 && utilitiesSettled[0])
+            status.efLevel = 0.0f;
+    }
+
     // Lanes of a running group beyond the voices in use are computed along
     // with it but must keep their state and slots: saved here, put back by
     // restoreUnusedLanes at the end of the chunk.
@@ -233,17 +245,8 @@ void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
     // The amplifier, follower, integrator and mixer of a voice with nothing
     // plugged into them and nothing left to settle give 0 V, as they hold.
     for (int v = 0; v < voicesInUse; ++v) {
-        if (!voiceComputed[v])
-            continue;
-        const VoiceState& vs = voices[v];
-        const bool settled = !utilitiesPatched && !mixerInUse && vs.efLevel == 0.0f && vs.intLevel == 0.0 &&
-                             jackValue[jack::amp_out][v] == 0.0f && jackValue[jack::ef_out][v] == 0.0f &&
-                             jackValue[jack::int_out][v] == 0.0f && jackValue[jack::mix_out][v] == 0.0f &&
-                             jackValue[jack::mix_inv][v] == 0.0f;
-        if (!settled)
+        if (voiceComputed[v] && !utilitiesSettled[v])
             voiceUtilities(v);
-        else if (v == 0)
-            status.efLevel = 0.0f;
     }
 
     // A sleeping voice 0 lets its module lamps fade.

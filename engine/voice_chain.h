@@ -56,13 +56,28 @@ template <typename T> inline T vcaGain(bool exponential, T cv) noexcept
 // The VCA's output, saturating softly towards 11 V; no signal in gives exactly 0 V.
 template <typename T> inline T vcaOut(T gain, T audio) noexcept
 {
-    return dsp::select(audio != 0.0f, 11.0f * dsp::padeTanh(gain * audio * 0.09090909f), 0.0f);
+    const auto sounding = audio != 0.0f;
+    if (!dsp::any(sounding))
+        return dsp::splat<T>(0.0f);
+    return dsp::select(sounding, 11.0f * dsp::padeTanh(gain * audio * 0.09090909f), 0.0f);
 }
 
 // The filters' cutoff law: log2 of Hz, held within 4 Hz .. 37.6 kHz.
 template <typename T> inline T cutoffHz(T octaves) noexcept
 {
     return dsp::fastExp2(dsp::clampf(octaves, 2.0f, 15.2f));
+}
+
+// A filter's prewarped gain for a cutoff in log2 of Hz, computed again only
+// when the cutoff moved in some lane (a cutoff standing still, with nothing
+// at audio rate reaching it, costs no exponential and no tangent).
+template <typename T> inline T filterGain(VoiceLanes<T>& st, int filter, T octaves, float rate) noexcept
+{
+    if (!dsp::all(octaves == st.cutoffOctaves[filter])) {
+        st.cutoffOctaves[filter] = octaves;
+        st.cutoffGain[filter] = dsp::prewarpedGain(cutoffHz(octaves), rate);
+    }
+    return st.cutoffGain[filter];
 }
 
 // A VCO's pitch law: 1 V per octave from 65.406 Hz, within 0.02 Hz .. 0.45 x the rate.
@@ -147,12 +162,13 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
                      ((e.vcf1Lvl[3] + 0.0002f) * e.whiteNoise + e.vcf1Lvl[2] * bus[2] + e.vcf1Lvl[0] * bus[0]);
     const T octaves1 = readInput<T>(e, jack::vcf1_cv, first) * e.vcf1Mod[3] + env[e.vcf1EnvSel] * e.vcf1Mod[1] +
                        (lfo1 * e.vcf1Mod[2] + e.vcf1Base + k1 * e.vcf1Mod[0]);
+    const T g1 = filterGain(st, 0, octaves1, e.internalRate);
     T out1;
     if (e.vcf1Model == 1) {
-        out1 = st.svf1.process(input1, cutoffHz(octaves1), e.vcf1Res, e.vcf1Mode, e.internalRate);
+        out1 = st.svf1.processWithGain(input1, g1, e.vcf1Res, e.vcf1Mode);
     } else {
         const T amount = dsp::clampf(readInput<T>(e, jack::vcf1_rescv, first) * 0.47f + e.vcf1LadderRes, 0.0f, 5.5f);
-        out1 = st.ladder.process(input1, cutoffHz(octaves1), amount, e.internalRate);
+        out1 = st.ladder.processWithGain(input1, g1, amount);
     }
     setSlots(e, jack::vcf1_out, first, out1);
 
@@ -162,7 +178,7 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
                      (e.vcf2Lvl[3] * ring + e.whiteNoise * 0.0002f + e.vcf2Lvl[2] * bus[2]);
     const T octaves2 = readInput<T>(e, jack::vcf2_cv, first) * e.vcf2Mod[3] + env[e.vcf2EnvSel] * e.vcf2Mod[1] +
                        (lfo1 * e.vcf2Mod[2] + e.vcf2Base + k1 * e.vcf2Mod[0]);
-    const T out2 = st.svf2.process(input2, cutoffHz(octaves2), e.vcf2Res, e.vcf2Mode, e.internalRate);
+    const T out2 = st.svf2.processWithGain(input2, filterGain(st, 1, octaves2, e.internalRate), e.vcf2Res, e.vcf2Mode);
     setSlots(e, jack::vcf2_out, first, out2);
 
     // 7. VCA-1 and VCA-2.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "voltages.h"
 
@@ -54,6 +55,9 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
     voiceLanes.ladder.reset();
     voiceLanes.svf1 = {};
     voiceLanes.svf2 = {};
+    for (int k = 0; k < 2; ++k)
+        voiceLanes.cutoffOctaves[k] = dsp::splat<dsp::F8>(std::numeric_limits<float>::quiet_NaN()); // rate changed
+
     unusedLanesTo = unusedLanesFrom;
 
     for (auto& slots : jackValue)

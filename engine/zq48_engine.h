@@ -67,6 +67,10 @@ template <typename T> struct VoiceLanes {
     SvfFilter<T> svf1, svf2; // VCF-1 state-variable model, VCF-2
     T drift[3]{};            // current pitch drift of each VCO, volts
     T driftTarget[3]{};      // drift values being approached, volts
+    // VCF-1 and VCF-2: the cutoff (log2 of Hz) of the last sample and its
+    // prewarped gain, reused while the cutoff stands still. NaN: none yet.
+    T cutoffOctaves[2]{};
+    T cutoffGain[2]{};
 };
 
 // How the voice chains run: one voice at a time, four voices per vector
@@ -210,6 +214,7 @@ struct ZQ48Engine {
     bool mixerInUse = true;      // a cord enters the mixer
     int16_t multSources[2][5]{}; // per column of multiples: the jacks plugged into it from outside
     int32_t multSourceCount[2]{};
+    bool phaserHeard = true; // a cord leaves the phaser's output
 
     // 28.
     bool prevHostPlaying = false;
@@ -230,11 +235,12 @@ struct ZQ48Engine {
     // not computed at all, and its voices keep their state.
     bool sleepingVoices = true; // test hook: false keeps every voice in use awake
     bool voiceAwake[maxVoices]{};
-    bool voiceComputed[maxVoices]{};   // the voice's chain runs in this chunk (its group runs)
-    int32_t groupWidth = 8;            // voices per lane group in this chunk
-    uint32_t groupsRunning = 0;        // bit g: lane group g runs in this chunk
-    bool voiceJacksFeedShared = false; // a cord takes a voice's signal to a shared module
-    bool utilitiesPatched = false;     // a cord enters the amplifier, follower or integrator
+    bool voiceComputed[maxVoices]{};    // the voice's chain runs in this chunk (its group runs)
+    bool utilitiesSettled[maxVoices]{}; // amplifier, follower, integrator and mixer hold 0 V this chunk
+    int32_t groupWidth = 8;             // voices per lane group in this chunk
+    uint32_t groupsRunning = 0;         // bit g: lane group g runs in this chunk
+    bool voiceJacksFeedShared = false;  // a cord takes a voice's signal to a shared module
+    bool utilitiesPatched = false;      // a cord enters the amplifier, follower or integrator
     // Lanes computed with a running group beyond the voices in use, kept as they were.
     int32_t unusedLanesFrom = 0, unusedLanesTo = 0;
     static constexpr int numChainOutputs = 17;

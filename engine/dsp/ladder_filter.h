@@ -34,7 +34,12 @@ template <typename T> struct LadderFilter {
     // is not a finite number resets its filter and gives 0.
     T process(T input, T cutoffHz, T feedback, float rateHz) noexcept
     {
-        const T g = dsp::prewarpedGain(cutoffHz, rateHz);
+        return processWithGain(input, dsp::prewarpedGain(cutoffHz, rateHz), feedback);
+    }
+
+    // The same with the prewarped gain g of the cutoff (dsp::prewarpedGain).
+    T processWithGain(T input, T g, T feedback) noexcept
+    {
         T G[4], S[4];
         for (int i = 0; i < 4; ++i) {
             const T d = 1.0f / (g * outGain[i] + 1.0f);

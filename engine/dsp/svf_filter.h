@@ -12,7 +12,12 @@ template <typename T> struct SvfFilter {
     // mode 0 high-pass, 1 band-pass, anything else low-pass. Cutoff in Hz, resonance 0..1.
     T process(T input, T cutoffHz, float resonance, int mode, float rateHz) noexcept
     {
-        const T g = dsp::prewarpedGain(cutoffHz, rateHz);
+        return processWithGain(input, dsp::prewarpedGain(cutoffHz, rateHz), resonance, mode);
+    }
+
+    // The same with the prewarped gain g of the cutoff (dsp::prewarpedGain).
+    T processWithGain(T input, T g, float resonance, int mode) noexcept
+    {
         // Damping 2 at resonance 0 down to -0.64 at 1: the top of the range self-oscillates,
         // held by the first integrator's saturation.
         T d = dsp::splat<T>(2.0f * (1.0f - 1.32f * resonance));

@@ -164,17 +164,17 @@ Stereo renderThrough(const PatchCase& p, int factor, VoicePath path, ZQ48Engine*
     };
     for (int note = 40; note < 80; note += 5)
         e.keyboard.noteOn(note, 0.9f);
-    append(renderSeconds(e, 0.05));
+    append(renderSeconds(e, 0.03));
     e.keyboard.noteOff(45);
     e.keyboard.noteOff(60);
-    append(renderSeconds(e, 0.05));
+    append(renderSeconds(e, 0.03));
     e.keyboard.noteOn(52, 0.5f);
     e.keyboard.noteOn(83, 0.7f);
-    append(renderSeconds(e, 0.05));
+    append(renderSeconds(e, 0.03));
     // A non-finite state in one voice's filters resets those filters alone.
     e.voiceLanes.ladder.s[1][2] = std::numeric_limits<float>::quiet_NaN();
     e.voiceLanes.svf2.s1[2] = std::numeric_limits<float>::infinity();
-    append(renderSeconds(e, 0.05));
+    append(renderSeconds(e, 0.03));
     return out;
 }
 

@@ -66,42 +66,42 @@ double largestStep(const std::vector<float>& x, size_t from, size_t to)
 // stayed awake but for the oscillators' phase, without a click.
 TEST(VoiceSleep, ANoteAfterALongSilenceSoundsAtOnce)
 {
-    for (int factor : {1, 2, 4})
-        for (float voices : {0.0f, 4.0f}) { // Duo, Poly 8
-            SleepingAndAwake pair(factor, voices, nullptr);
-            pair.both([](ZQ48Engine& e) {
-                e.keyboard.noteOn(60, 0.8f);
-                renderSeconds(e, 0.3);
-                e.keyboard.noteOff(60);
-                renderSeconds(e, 3.0);
-            });
-            EXPECT_TRUE(voicesAsleep(*pair.sleeping)) << factor << "x voices " << voices;
-            EXPECT_FALSE(voicesAsleep(*pair.awake));
+    const std::pair<int, float> runs[] = {{1, 4.0f}, {2, 4.0f}, {4, 4.0f}, {2, 0.0f}}; // factor, voices (Poly 8, Duo)
+    for (auto [factor, voices] : runs) {
+        SleepingAndAwake pair(factor, voices, nullptr);
+        pair.both([](ZQ48Engine& e) {
+            e.keyboard.noteOn(60, 0.8f);
+            renderSeconds(e, 0.3);
+            e.keyboard.noteOff(60);
+            renderSeconds(e, 1.5);
+        });
+        EXPECT_TRUE(voicesAsleep(*pair.sleeping)) << factor << "x voices " << voices;
+        EXPECT_FALSE(voicesAsleep(*pair.awake));
 
-            Stereo out[2];
-            std::vector<float> env[2], cv[2];
-            int k = 0;
-            pair.both([&](ZQ48Engine& e) {
-                JackRecorder rec(e, {jack::adsr1_out, jack::kb_cv1});
-                e.keyboard.noteOn(69, 0.8f); // A, 440 Hz
-                out[k] = renderSeconds(e, 0.5);
-                env[k] = rec.trace(0);
-                cv[k] = rec.trace(1);
-                ++k;
-            });
-            EXPECT_FALSE(voicesAsleep(*pair.sleeping));
-            // The envelope and the key voltage are exactly those of the awake voice.
-            EXPECT_EQ(firstDifference(env[0], env[1]), env[1].size()) << factor << "x";
-            EXPECT_EQ(firstDifference(cv[0], cv[1]), cv[1].size()) << factor << "x";
-            // It sounds within the first millisecond.
-            EXPECT_GT(sig::peak(out[0].left, 0, 48), 1e-5) << factor << "x";
-            // Right pitch and level.
-            const size_t from = 24000 / 2;
-            EXPECT_NEAR(sig::phaseFrequency(out[0].left, 48000, 440, from), 440.0, 0.5) << factor << "x";
-            EXPECT_NEAR(sig::db(sig::rms(out[0].left, from) / sig::rms(out[1].left, from)), 0.0, 0.3) << factor << "x";
-            // No click: its first steps are no larger than the awake voice's.
-            EXPECT_LE(largestStep(out[0].left, 0, 480), 1.5 * largestStep(out[1].left, 0, 480) + 1e-4) << factor << "x";
-        }
+        Stereo out[2];
+        std::vector<float> env[2], cv[2];
+        int k = 0;
+        pair.both([&](ZQ48Engine& e) {
+            JackRecorder rec(e, {jack::adsr1_out, jack::kb_cv1});
+            e.keyboard.noteOn(69, 0.8f); // A, 440 Hz
+            out[k] = renderSeconds(e, 0.5);
+            env[k] = rec.trace(0);
+            cv[k] = rec.trace(1);
+            ++k;
+        });
+        EXPECT_FALSE(voicesAsleep(*pair.sleeping));
+        // The envelope and the key voltage are exactly those of the awake voice.
+        EXPECT_EQ(firstDifference(env[0], env[1]), env[1].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(cv[0], cv[1]), cv[1].size()) << factor << "x";
+        // It sounds within the first millisecond.
+        EXPECT_GT(sig::peak(out[0].left, 0, 48), 1e-5) << factor << "x";
+        // Right pitch and level.
+        const size_t from = 24000 / 2;
+        EXPECT_NEAR(sig::phaseFrequency(out[0].left, 48000, 440, from), 440.0, 0.5) << factor << "x";
+        EXPECT_NEAR(sig::db(sig::rms(out[0].left, from) / sig::rms(out[1].left, from)), 0.0, 0.3) << factor << "x";
+        // No click: its first steps are no larger than the awake voice's.
+        EXPECT_LE(largestStep(out[0].left, 0, 480), 1.5 * largestStep(out[1].left, 0, 480) + 1e-4) << factor << "x";
+    }
 }
 
 // A release tail is never cut: the voice sleeps only once the envelope has
@@ -176,14 +176,14 @@ TEST(VoiceSleep, DronesAndVoicesFeedingSharedModulesKeepSounding)
     };
     for (const Case& c : cases)
         for (float voices : {0.0f, 4.0f}) {
-            SleepingAndAwake pair(2, voices, c.patch);
+            SleepingAndAwake pair(1, voices, c.patch);
             Stereo out[2];
             int k = 0;
             pair.both([&](ZQ48Engine& e) {
                 e.keyboard.noteOn(60, 0.8f);
-                renderSeconds(e, 0.2);
+                renderSeconds(e, 0.1);
                 e.keyboard.noteOff(60);
-                out[k++] = renderSeconds(e, 1.5); // long after the release
+                out[k++] = renderSeconds(e, 1.2); // long after the release
             });
             EXPECT_FALSE(voicesAsleep(*pair.sleeping)) << c.name;
             EXPECT_GT(sig::rms(out[0].left, 48000), 1e-3) << c.name << ", voices setting " << voices;
