@@ -37,10 +37,10 @@ void applySnapshotSettings(ZQ48Editor& editor, const SnapshotSettings& s)
     if (s.preset >= 0)
         processor.loadProgram(s.preset);
 
-    // A view change always shows the panel page before the view moves.
-    editor.showPage(0);
-    editor.setView(s.view, true);
-    editor.showPage(s.page);
+    // The view button lights and the panel page returns before the view
+    // glides; then the page is chosen.
+    editor.topBar.setView(s.view);
+    editor.topBar.setPage(s.page);
     if (s.manual)
         editor.manualHost.open(editor, ZQ48Editor::manualTheme);
 

@@ -7,6 +7,7 @@
 #include "canvas_mouse.h"
 #include "editor_test_support.h"
 #include "snapshot_mode.h"
+#include "synthetic_events.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@ struct AudioPump : juce::Timer {
         processor.processBlock(buffer, midi);
     }
 };
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
 
 // How many pixels differ between two pictures of one size.
 int differingPixels(const juce::Image& a, const juce::Image& b)

@@ -5,6 +5,7 @@
 #include "canvas_mouse.h"
 #include "editor_test_support.h"
 #include "snapshot_mode.h"
+#include "synthetic_events.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 namespace {
 
 using namespace editor_testing;
-
-void pumpFor(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        pumpFor(10);
-    return done();
-}
 
 // A folder of its own for each test's files.
 struct Scratch {
@@ -64,25 +52,34 @@ TEST_F(SnapshotMode, ViewsAndPages)
 {
     struct Case {
         int view, page;
+        const char* litView; // empty: no view button lit
+        const char* litPage; // empty: neither SYNTH nor SETTINGS lit
         bool panel, settingsPage;
         float scale, y;
     };
     const Case cases[] = {
-        {3, 1, false, true, 0.50028f, 0.0f},   // glides to ALL, then shows the Settings page
-        {7, 0, true, false, 0.50028f, 0.0f},   // clamped to ALL
-        {-3, 0, true, false, 1.0f, 0.0f},      // clamped to SEQUENCER
-        {0, 0, true, false, 1.0f, 0.0f},       // SEQUENCER
-        {1, 0, true, false, 1.0f, -652.28f},   // CONSOLE
-        {2, 0, true, false, 1.0f, -1079.0f},   // KEYBOARD
-        {1, 2, false, false, 1.0f, -652.28f},  // neither page
-        {1, -1, false, false, 1.0f, -652.28f}, // neither page
+        {3, 1, "ALL", "SETTINGS", false, true, 0.50028f, 0.0f}, // glides to ALL, then shows the Settings page
+        {7, 0, "", "SYNTH", true, false, 0.50028f, 0.0f},       // the editor clamps the view to ALL
+        {-3, 0, "", "SYNTH", true, false, 1.0f, 0.0f},          // ... and to SEQUENCER
+        {0, 0, "SEQUENCER", "SYNTH", true, false, 1.0f, 0.0f},
+        {1, 0, "CONSOLE", "SYNTH", true, false, 1.0f, -652.28f},
+        {2, 0, "KEYBOARD", "SYNTH", true, false, 1.0f, -1079.0f},
+        {1, 2, "CONSOLE", "", false, false, 1.0f, -652.28f}, // neither page: an empty middle
+        {1, -1, "CONSOLE", "", false, false, 1.0f, -652.28f},
     };
+    auto& bar = f.editor->topBar;
     for (const auto& c : cases) {
         auto s = settings();
         s.view = c.view;
         s.page = c.page;
         zq::applySnapshotSettings(*f.editor, s);
         const auto where = "view " + std::to_string(c.view) + " page " + std::to_string(c.page);
+        for (const char* name : {"SEQUENCER", "CONSOLE", "KEYBOARD", "ALL", "SYNTH", "SETTINGS"}) {
+            auto* button = buttonWithText(bar, name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->getToggleState(), juce::String(name) == c.litView || juce::String(name) == c.litPage)
+                << where << ": " << name;
+        }
         EXPECT_EQ(port().isVisible(), c.panel) << where;
         EXPECT_EQ(f.editor->extView.isVisible(), c.settingsPage) << where;
         EXPECT_NEAR(port().targetScale, c.scale, 1e-4f) << where;

@@ -12,16 +12,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "synthetic_mouse.h"
+
 namespace editor_testing {
 
 // A mouse event at `at` in `target`'s coordinates.
 inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods = {},
                                    int clicks = 1, std::optional<juce::Point<float>> downAt = {})
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &target, &target, now,
-                            downAt.value_or(at), now, clicks, false);
+    return zq::syntheticMouseEvent(target, at, mods, false, downAt.value_or(at), clicks);
 }
 
 inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};

@@ -169,6 +169,55 @@ TEST_F(StandaloneSnapshots, PagesArePicturedAtTwiceTheBaseSizeWithTheStatusBar)
     }
 }
 
+TEST_F(StandaloneSnapshots, TheTopBarLightsTheViewAndThePageShown)
+{
+    // Left edges of the view and page buttons (base size); a pixel 5 px in
+    // and 3 px down lies on the button's face, clear of its text.
+    struct Button {
+        const char* name;
+        int x;
+    };
+    const Button buttons[] = {{"SEQUENCER", 760}, {"CONSOLE", 860}, {"KEYBOARD", 960},
+                              {"ALL", 1060},      {"SYNTH", 1518},  {"SETTINGS", 1594}};
+    struct Case {
+        const char* run;
+        const char* view;
+        const char* page;
+    };
+    const Case cases[] = {{"sequencer", "SEQUENCER", "SYNTH"}, {"console", "CONSOLE", "SYNTH"},
+                          {"keyboard", "KEYBOARD", "SYNTH"},   {"all", "ALL", "SYNTH"},
+                          {"settings", "ALL", "SETTINGS"},     {"selftest", "CONSOLE", "SYNTH"}};
+    for (const auto& c : cases) {
+        const auto& image = result(c.run).picture;
+        ASSERT_TRUE(image.isValid()) << c.run;
+        // The bar's gradient from 0xff1f1f22 at its top to 0xff121214 at its
+        // bottom, and its black bottom line, beside the buttons.
+        EXPECT_TRUE(near(image, 1300, 0, 0xff1f1f22, 2)) << c.run;
+        EXPECT_TRUE(near(image, 1300, 23, 0xff19191b, 2)) << c.run;
+        EXPECT_TRUE(near(image, 1300, 44, 0xff121214, 2)) << c.run;
+        EXPECT_TRUE(near(image, 1300, 45, 0xff000000, 0)) << c.run;
+        for (const auto& b : buttons) {
+            const bool lit = juce::String(b.name) == c.view || juce::String(b.name) == c.page;
+            // The framework's button face is its colour with the saturation
+            // lowered a little: 0xff34343a lit, 0xff17171a otherwise.
+            EXPECT_TRUE(near(image, b.x + 5, 13, lit ? 0xff34343au : 0xff17171au, 2)) << c.run << ": " << b.name;
+        }
+    }
+}
+
+TEST_F(StandaloneSnapshots, TheSettingsPageLightsTheChosenOptions)
+{
+    const auto& image = result("settings").picture;
+    ASSERT_TRUE(image.isValid());
+    // KEYBOARD (K41A): its lamps at x 70, one per 20 px from y 190 (page
+    // y 144 under the 46 px bar); "Duo (original)" is chosen.
+    EXPECT_TRUE(near(image, 70, 190, 0xffff3a24, 1));
+    for (int option = 1; option < 5; ++option)
+        EXPECT_TRUE(near(image, 70, 190 + 20 * option, 0xff4a2020, 1)) << option;
+    // The page's panel colour, and no canvas behind it.
+    EXPECT_TRUE(near(image, 900, 1000, 0xff141416, 1));
+}
+
 TEST_F(StandaloneSnapshots, EachViewShowsAnotherPartOfThePanel)
 {
     const char* views[] = {"sequencer", "console", "keyboard", "all"};
