@@ -218,6 +218,34 @@ TEST_F(StandaloneSnapshots, TheSettingsPageLightsTheChosenOptions)
     EXPECT_TRUE(near(image, 900, 1000, 0xff141416, 1));
 }
 
+TEST_F(StandaloneSnapshots, TheManualIsPicturedOverTheWholeWindowInTheSystemsLanguage)
+{
+    // Picture pixels: the whole window, 3600 wide, the manual unscaled in it.
+    struct Case {
+        const char* run;
+        int lit, unlit; // x of the language button lit in the accent colour, and of the other
+    };
+    for (const Case c : {Case{"manual_en", 3150, 3310}, Case{"manual_es", 3310, 3150}}) {
+        const auto& image = result(c.run).picture;
+        ASSERT_TRUE(image.isValid()) << c.run;
+        EXPECT_EQ(image.getWidth(), 3600) << c.run;
+        EXPECT_NEAR(image.getHeight(), 3600 * 716 / 1116, 4) << c.run;                      // the window's aspect ratio
+        EXPECT_TRUE(near(image, 20, image.getHeight() - 20, 0xff1d1f24, 2, 1)) << c.run;    // the contents sidebar
+        EXPECT_TRUE(near(image, 3400, image.getHeight() - 100, 0xff15161a, 2, 1)) << c.run; // the page
+        EXPECT_TRUE(near(image, c.lit, 60, 0xffe0b341, 24, 1)) << c.run;
+        EXPECT_TRUE(near(image, c.unlit, 60, 0xff1d1f24, 4, 1)) << c.run;
+    }
+    // The two languages are two texts.
+    const auto& en = result("manual_en").picture;
+    const auto& es = result("manual_es").picture;
+    ASSERT_TRUE(en.isValid() && es.isValid());
+    int differing = 0;
+    for (int y = 100; y < 1000; y += 4)
+        for (int x = 900; x < 3300; x += 4)
+            differing += en.getPixelAt(x, y) != es.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 2000);
+}
+
 TEST_F(StandaloneSnapshots, EachViewShowsAnotherPartOfThePanel)
 {
     const char* views[] = {"sequencer", "console", "keyboard", "all"};
