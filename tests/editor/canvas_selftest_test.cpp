@@ -6,6 +6,7 @@
 #include "control_table.h"
 #include "editor_test_support.h"
 #include "jack_table.h"
+#include "support/self_test_printout.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,7 @@ TEST(CanvasSelfTestEvents, ADragIsAPressTenStepsAndAReleaseThroughTheVirtualHand
 struct CanvasSelfTest : CanvasTest {
     zq::PanelView48::Control& c(const char* id) { return control(canvas, id); }
     float value(const char* id) { return canvas.controlValue(c(id)); }
-    // The fader's track length in canvas pixels, as the generated layout has it.
-    float cutoffTrack()
-    {
-        const auto& s = c("vcf1_cutoff");
-        return (s.y1 - s.y0) * assets.pxmm * (assets.cosT * 0.5f);
-    }
+    static float cutoffTrack() { return testing_support::cutoffTrackLength(); }
     std::vector<std::string> cords()
     {
         std::vector<std::string> out;

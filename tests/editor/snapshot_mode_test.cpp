@@ -5,11 +5,10 @@
 #include "canvas_mouse.h"
 #include "editor_test_support.h"
 #include "snapshot_mode.h"
+#include "support/self_test_printout.h"
 #include "synthetic_events.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -133,31 +132,14 @@ TEST_F(SnapshotMode, TheSelfTestOnInitPrintsItsThreeCordsAndTheFourValues)
     zq::applySnapshotSettings(*f.editor, s);
     const auto printed = juce::String(testing::internal::GetCapturedStdout());
 
-    const auto lines = juce::StringArray::fromLines(printed.trimEnd());
-    ASSERT_EQ(lines.size(), 4) << printed;
-    EXPECT_EQ(lines[0], "vco1_saw -> vco2_sync");
-    EXPECT_EQ(lines[1], "lfo2_out -> mult2_1");
-    EXPECT_EQ(lines[2], "mult2_3 -> vco1_pwm");
-
-    const auto& fader = control(canvas, "vcf1_cutoff");
-    const float track = (fader.y1 - fader.y0) * assets.pxmm * (assets.cosT * 0.5f);
-    auto words = juce::StringArray::fromTokens(lines[3], " ", "");
-    words.removeEmptyStrings();
-    ASSERT_EQ(words.size(), 8) << lines[3];
-    EXPECT_EQ(words[0], "vcf1_cutoff");
-    EXPECT_NEAR(words[1].getFloatValue(), 0.62f + 40.0f / track, 2e-5f) << lines[3];
-    EXPECT_EQ(words[2], "vco1_pw");
-    EXPECT_NEAR(words[3].getFloatValue(), 0.5f + 60.0f / 220.0f, 2e-5f) << lines[3];
-    EXPECT_EQ(words[4], "vco1_wave");
-    EXPECT_EQ(words[5], "0");
-    EXPECT_EQ(words[6], "vcf2_mode");
-    EXPECT_EQ(words[7], "1");
-    EXPECT_EQ(lines[3],
-              "vcf1_cutoff " +
-                  juce::String(processor.panelParam[static_cast<size_t>(findControlIndex("vcf1_cutoff"))]->load()) +
-                  "  vco1_pw " +
-                  juce::String(processor.panelParam[static_cast<size_t>(findControlIndex("vco1_pw"))]->load()) +
-                  "  vco1_wave 0  vcf2_mode 1");
+    testing_support::expectInitSelfTestPrintout(printed);
+    // The values the panel holds now, in the float's shortest text.
+    const auto value = [&](const char* id) {
+        return juce::String(processor.panelParam[static_cast<size_t>(findControlIndex(id))]->load());
+    };
+    EXPECT_TRUE(printed.endsWith("vcf1_cutoff " + value("vcf1_cutoff") + "  vco1_pw " + value("vco1_pw") +
+                                 "  vco1_wave 0  vcf2_mode 1\n"))
+        << printed;
 }
 
 TEST_F(SnapshotMode, ThePictureIsTheContentAtTwiceItsBaseSize)

@@ -10,8 +10,7 @@
 // keys, a running sequencer, meters) shows; the editor test
 // SnapshotWithSound checks those with a processor run in-process.
 
-#include "panel_assets.h"
-#include "panel_layout.h"
+#include "support/self_test_printout.h"
 
 #include <gtest/gtest.h>
 
@@ -264,31 +263,7 @@ TEST_F(StandaloneSnapshots, EachViewShowsAnotherPartOfThePanel)
 
 TEST_F(StandaloneSnapshots, TheSelfTestPrintsItsCordsAndFourValues)
 {
-    const auto lines = juce::StringArray::fromLines(result("selftest").printed.trimEnd());
-    ASSERT_EQ(lines.size(), 4) << result("selftest").printed;
-    EXPECT_EQ(lines[0], "vco1_saw -> vco2_sync");
-    EXPECT_EQ(lines[1], "lfo2_out -> mult2_1");
-    EXPECT_EQ(lines[2], "mult2_3 -> vco1_pwm");
-
-    // The fader moved 40 pixels up its track, as long as the layout makes it.
-    const auto& assets = zq::PanelAssets::get();
-    const auto layout = zq::buildLayout(assets, nullptr);
-    float track = 0;
-    for (const auto& c : layout.controls)
-        if (c.id == "vcf1_cutoff")
-            track = (c.y1 - c.y0) * assets.pxmm * (assets.cosT * 0.5f);
-    ASSERT_GT(track, 40.0f);
-    auto words = juce::StringArray::fromTokens(lines[3], " ", "");
-    words.removeEmptyStrings();
-    ASSERT_EQ(words.size(), 8) << lines[3];
-    EXPECT_EQ(words[0], "vcf1_cutoff");
-    EXPECT_NEAR(words[1].getDoubleValue(), 0.62 + 40.0 / track, 2e-5) << lines[3];
-    EXPECT_EQ(words[2], "vco1_pw");
-    EXPECT_NEAR(words[3].getDoubleValue(), 0.5 + 60.0 / 220.0, 2e-5) << lines[3];
-    EXPECT_EQ(juce::String(words[4]) + " " + words[5] + " " + words[6] + " " + words[7], "vco1_wave 0 vcf2_mode 1");
-    // The exact text, with its two spaces between the pairs.
-    EXPECT_EQ(lines[3], "vcf1_cutoff " + words[1] + "  vco1_pw " + words[3] + "  vco1_wave 0  vcf2_mode 1");
-
+    testing_support::expectInitSelfTestPrintout(result("selftest").printed);
     for (const char* name : {"sequencer", "console", "keyboard", "all", "settings", "manual_en", "manual_es"})
         EXPECT_EQ(result(name).printed, "") << name;
 }
