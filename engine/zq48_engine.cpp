@@ -55,8 +55,7 @@ void ZQ48Engine::prepare(double newSampleRate, int newBlockSize, int newFactor)
     voiceLanes.ladder.reset();
     voiceLanes.svf1 = {};
     voiceLanes.svf2 = {};
-    for (int k = 0; k < 2; ++k)
-        voiceLanes.cutoffOctaves[k] = dsp::splat<dsp::F8>(std::numeric_limits<float>::quiet_NaN()); // rate changed
+    forgetFilterGains();
 
     unusedLanesTo = unusedLanesFrom;
 
@@ -83,6 +82,13 @@ void ZQ48Engine::setFactor(int newFactor) noexcept
     oversamplerR.setFactor(factor, lastInternalR);
     noiseUpsampler.setFactor(factor);
     reverb.setRate(internalRate);
+    forgetFilterGains();
+}
+
+void ZQ48Engine::forgetFilterGains() noexcept
+{
+    for (int k = 0; k < 2; ++k)
+        voiceLanes.cutoffOctaves[k] = dsp::splat<dsp::F8>(std::numeric_limits<float>::quiet_NaN());
 }
 
 void ZQ48Engine::updatePolyRouting() noexcept

@@ -159,7 +159,7 @@ struct ZQ48Engine {
     // 20.-22. Output stage.
     Oversampler oversamplerL, oversamplerR;
     DcBlocker dcL, dcR;
-    std::vector<float> bufL, bufR; // internal-rate samples of the current chunk
+    std::vector<float> bufL, bufR;              // internal-rate samples of the current chunk
     float lastInternalL = 0, lastInternalR = 0; // the last internal-rate sample of each side
 
     // 23.-26.
@@ -269,6 +269,8 @@ struct ZQ48Engine {
     // and without a gap: oscillators, filters, envelopes, the keyboard, the
     // sequencer, the jacks and the reverb's tail carry on at the new rate.
     void setFactor(int factor) noexcept;
+    // The filters' prewarped gains depend on the rate: computed afresh after a change.
+    void forgetFilterGains() noexcept;
 
     // Recomputes polyJack from cableSource.
     void updatePolyRouting() noexcept;

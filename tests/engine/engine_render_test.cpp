@@ -353,13 +353,13 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
             JackRecorder rec(*e, {jack::rev_out});
             const auto before = renderSeconds(*e, 0.4).left;
             const double envBefore = e->voices[0].env[0].level;
-            const float phaseBefore = e->voices[0].vco[0].phase;
+            const float phaseBefore = e->voiceLanes.vco[0].phase[0];
 
             std::vector<float> after(40 * ms), right(40 * ms);
             {
                 alloccount::Scope scope;
                 e->setFactor(to);
-                EXPECT_EQ(e->voices[0].vco[0].phase, phaseBefore); // not restarted
+                EXPECT_EQ(e->voiceLanes.vco[0].phase[0], phaseBefore); // not restarted
                 for (size_t pos = 0; pos < after.size(); pos += 32)
                     e->render(after.data() + pos, right.data() + pos, 32);
                 EXPECT_EQ(scope.count(), 0u) << from << " to " << to;

@@ -337,3 +337,21 @@ TEST(VoicePaths, StateVariableFilterLanesMatchTheCore)
             }
         }
 }
+
+// A filter's prewarped gain is kept while its cutoff stands still; a change
+// of the oversampling factor computes it again for the new rate.
+TEST(VoicePaths, FilterGainFollowsAChangeOfFactor)
+{
+    auto e = makeEngine(1);
+    set(*e, ctl::vcf1_mod2, 0.0f); // the cutoff stands still
+    e->keyboard.noteOn(60, 0.8f);
+    renderSeconds(*e, 0.05);
+    for (int factor : {4, 2, 1}) {
+        e->setFactor(factor);
+        renderSeconds(*e, 0.01);
+        const float octaves = e->voiceLanes.cutoffOctaves[0][0];
+        EXPECT_EQ(e->voiceLanes.cutoffGain[0][0],
+                  dsp::prewarpedGain(dsp::fastExp2(dsp::clampf(octaves, 2.0f, 15.2f)), e->internalRate))
+            << factor << "x";
+    }
+}
