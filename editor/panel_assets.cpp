@@ -77,8 +77,14 @@ void drawSprite(juce::Graphics& g, const Sprite& sprite, juce::Point<float> at, 
                                         sprite.size);
         picture = sprite.image.getClippedImage(cell);
     }
-    if (picture.isValid() && !g.getClipBounds().isEmpty())
-        g.drawImageTransformed(picture, transform, false);
+    if (picture.isValid() && !g.getClipBounds().isEmpty()) {
+        // Clipped to the picture's own area first: the renderer turns the clip
+        // into an edge table for every transformed picture, and that of a whole
+        // window costs many times more than the small picture itself.
+        const juce::Graphics::ScopedSaveState state(g);
+        if (g.reduceClipRegion(picture.getBounds().toFloat().transformedBy(transform).getSmallestIntegerContainer()))
+            g.drawImageTransformed(picture, transform, false);
+    }
     g.setOpacity(1.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "panel_port.h"
 
+#include "drawing.h"
 #include "panel_view.h"
 
 #include <cmath>
@@ -20,6 +21,9 @@ PanelPort48::~PanelPort48()
 
 void PanelPort48::paint(juce::Graphics& g)
 {
+    // Only around the canvas: where it covers the port it paints every pixel.
+    if (view.isVisible())
+        g.excludeClipRegion(wholePixelsWithin(view.getBounds().toFloat().transformedBy(view.getTransform())));
     g.fillAll(juce::Colour(0xff0e0e0f));
 }
 

@@ -18,6 +18,7 @@
 
 #include "cable_rope.h"
 #include "panel_layout.h"
+#include "screen_background.h"
 
 class ZQ48Processor;
 
@@ -140,6 +141,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     int changedControls = 0, changedLeds = 0, changedMeters = 0, changedKeys = 0;
     double paintPixels = 0;
     std::vector<int> controlState, ledState, meterState, keyState; // last state keys by list index
+    ScreenBackground screenBackground;                             // the background at the screen's pixels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelView48)
 };

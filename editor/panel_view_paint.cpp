@@ -8,6 +8,7 @@
 #include "control_lookup.h"
 #include "drawing.h"
 #include "panel_assets.h"
+#include "screen_background.h"
 #include "value_text.h"
 #include "zq48_processor.h"
 
@@ -44,39 +45,6 @@ bool inside(juce::Rectangle<float> r, juce::Point<float> p)
     return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
 }
 
-// The background at the canvas's own resolution, each pixel the mean of a
-// 2 x 2 block of the picture; made once per process and picture, so that a
-// repaint copies pixels instead of resampling the full-size picture. Message
-// thread only.
-const juce::Image& halfSize(const juce::Image& picture)
-{
-    static std::vector<std::pair<juce::Image, juce::Image>> made; // picture (kept alive), half-size copy
-    for (const auto& [source, half] : made)
-        if (source.getPixelData() == picture.getPixelData())
-            return half;
-    const int w = picture.getWidth() / 2, h = picture.getHeight() / 2;
-    juce::Image half(picture.getFormat(), std::max(w, 1), std::max(h, 1), true);
-    {
-        // Source and copy share the pixel format, so each byte is averaged as it stands.
-        const juce::Image::BitmapData in(picture, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData out(half, juce::Image::BitmapData::writeOnly);
-        const int stride = in.pixelStride;
-        for (int y = 0; y < h; ++y) {
-            const juce::uint8* top = in.getLinePointer(2 * y);
-            const juce::uint8* bottom = in.getLinePointer(2 * y + 1);
-            juce::uint8* line = out.getLinePointer(y);
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < stride; ++c) {
-                    const int i0 = 2 * x * stride + c, i1 = i0 + stride;
-                    line[x * out.pixelStride + c] =
-                        static_cast<juce::uint8>((top[i0] + top[i1] + bottom[i0] + bottom[i1] + 2) / 4);
-                }
-        }
-    }
-    made.emplace_back(picture, half);
-    return made.back().second;
-}
-
 } // namespace
 
 void PanelView48::paint(juce::Graphics& g)
@@ -89,13 +57,14 @@ void PanelView48::paint(juce::Graphics& g)
         return;
     }
 
-    // Only the clip's part of the background, at half the picture's size.
+    // The background as the screen shows it: copied, not resampled, while the
+    // canvas keeps its place and scale (only the clip's part is drawn).
     const auto clip = g.getClipBounds();
-    const auto& background = halfSize(a.background);
-    const auto source = clip.getIntersection(background.getBounds());
-    if (!source.isEmpty())
-        g.drawImage(background, source.getX(), source.getY(), source.getWidth(), source.getHeight(), source.getX(),
-                    source.getY(), source.getWidth(), source.getHeight());
+    auto shown = getLocalBounds().toFloat();
+    if (const auto* parent = getParentComponent())
+        shown = shown.getIntersection(getLocalArea(parent, parent->getLocalBounds().toFloat()));
+    screenBackground.draw(g, halfSizeOf(a.background),
+                          screenTransform(*this, g.getInternalContext().getPhysicalPixelScaleFactor()), shown);
 
     const auto clipF = clip.toFloat();
     const float mx = 5 * a.pxmm, my = 7 * a.pxmm;
@@ -217,6 +186,13 @@ void PanelView48::drawPlug(juce::Graphics& g, int jack, const juce::String& colo
 void PanelView48::drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow)
 {
     const float t = 1.3f * assets->pxmm;
+    // Within the cord's own area: the renderer sizes each stroke's edge table
+    // by the clip, which for a whole window is far larger than one cord.
+    const float reach = (shadow ? 1.2f : 0.625f) * t + 3; // half the widest stroke, and the highlight's shift
+    const auto area = path.getBounds().expanded(reach).translated(shadow ? 6.0f : 0.0f, shadow ? 11.0f : 0.0f);
+    const juce::Graphics::ScopedSaveState state(g);
+    if (!g.reduceClipRegion(area.getSmallestIntegerContainer()))
+        return;
     const auto stroke = [&](juce::Colour c, float width, juce::AffineTransform shift) {
         g.setColour(c);
         g.strokePath(path, juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
@@ -340,6 +316,10 @@ void PanelView48::drawPressedKeys(juce::Graphics& g)
     for (const auto& key : keys) {
         const int note = 36 + key.index;
         if (note < 0 || note >= static_cast<int>(lit.size()) || !lit[static_cast<size_t>(note)].load())
+            continue;
+        // Within the key's own area, as for the lamps and cords.
+        const juce::Graphics::ScopedSaveState state(g);
+        if (!g.reduceClipRegion(key.outline.getBounds().expanded(2).getSmallestIntegerContainer()))
             continue;
         g.setColour(key.black ? juce::Colours::white.withAlpha(0.12f) : juce::Colours::black.withAlpha(0.18f));
         g.fillPath(key.outline);

@@ -1,5 +1,6 @@
 #include "zq48_editor.h"
 
+#include "drawing.h"
 #include "panel_assets.h"
 #include "snapshot_mode.h"
 #include "zq48_processor.h"
@@ -59,6 +60,9 @@ ZQ48Editor::~ZQ48Editor()
 
 void ZQ48Editor::paint(juce::Graphics& g)
 {
+    // Not behind the viewport, which paints every pixel of its place.
+    if (content.isVisible() && panelPort.isVisible())
+        g.excludeClipRegion(zq::wholePixelsWithin(getLocalArea(&panelPort, panelPort.getLocalBounds().toFloat())));
     g.fillAll(juce::Colour(0xff0e0e0f));
 }
 
