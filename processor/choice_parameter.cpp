@@ -1,6 +1,7 @@
 #include "choice_parameter.h"
 
 #include "choice_rounding.h"
+#include "value_reading.h"
 
 namespace {
 juce::NormalisableRange<float> makeHalfUpRange(int numChoices)
@@ -22,4 +23,11 @@ ChoiceParameter::ChoiceParameter(const juce::ParameterID& id, const juce::String
     : juce::AudioParameterChoice(id, parameterName, choiceTexts, defaultIndex),
       halfUpRange(makeHalfUpRange(choiceTexts.size()))
 {
+}
+
+float ChoiceParameter::getValueForText(const juce::String& text) const
+{
+    const auto choice = choiceForText(choices, text);
+    return choice ? convertTo0to1(static_cast<float>(*choice))
+                  : static_cast<const juce::AudioProcessorParameter&>(*this).getValue(); // unchanged
 }

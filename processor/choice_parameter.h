@@ -17,5 +17,8 @@ class ChoiceParameter : public juce::AudioParameterChoice {
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return halfUpRange; }
 
   private:
+    // A typed choice text, in any case; another text leaves the choice as it is.
+    float getValueForText(const juce::String& text) const override;
+
     juce::NormalisableRange<float> halfUpRange;
 };

@@ -12,7 +12,10 @@ inline int choiceIndex(float plainValue, int numChoices) noexcept
     if (numChoices <= 1 || std::isnan(plainValue))
         return 0;
     const float last = static_cast<float>(numChoices - 1);
-    const float snapped = std::floor(plainValue + 0.5f);
+    // Rounded exactly: floor(v + 0.5) would round 0.49999997 + 0.5 up to 1
+    // in float and pick the upper choice. Halves of negative values round
+    // down, but every negative value picks the first choice anyway.
+    const float snapped = std::round(plainValue);
     if (snapped <= 0.0f)
         return 0;
     if (snapped >= last)

@@ -7,6 +7,7 @@
 
 #include "choice_parameter.h"
 #include "choice_rounding.h"
+#include "float_parameter.h"
 #include "value_text.h"
 #include "zq48_processor.h"
 
@@ -25,10 +26,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZQ48Processor::createLayout(
             layout.add(
                 std::make_unique<ChoiceParameter>(id, def.name, controlChoices(i), static_cast<int>(def.defaultValue)));
         } else {
-            layout.add(std::make_unique<juce::AudioParameterFloat>(
+            layout.add(std::make_unique<FloatParameter>(
                 id, def.name, juce::NormalisableRange<float>(0.0f, 1.0f), def.defaultValue,
-                juce::AudioParameterFloatAttributes().withStringFromValueFunction(
-                    [i](float value, int) { return controlValueToText(i, value); })));
+                [i](float value) { return controlValueToText(i, value); },
+                [i](const juce::String& text) { return controlTextToValue(i, text); }));
         }
     }
 
@@ -39,10 +40,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZQ48Processor::createLayout(
                 std::make_unique<ChoiceParameter>(id, def.name, splitChoices(def), static_cast<int>(def.defaultValue)));
         } else {
             const SettingDef& row = def; // the table lives for the whole run
-            layout.add(std::make_unique<juce::AudioParameterFloat>(
+            layout.add(std::make_unique<FloatParameter>(
                 id, def.name, juce::NormalisableRange<float>(def.min, def.max), def.defaultValue,
-                juce::AudioParameterFloatAttributes().withStringFromValueFunction(
-                    [&row](float value, int) { return settingValueToText(row, value); })));
+                [&row](float value) { return settingValueToText(row, value); },
+                [&row](const juce::String& text) { return settingTextToValue(row, text); }));
         }
     }
     return layout;

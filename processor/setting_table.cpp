@@ -1,6 +1,10 @@
 #include "setting_table.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "choice_rounding.h"
+#include "value_reading.h"
 
 const std::vector<SettingDef>& settingDefs()
 {
@@ -36,4 +40,18 @@ juce::String settingValueToText(const SettingDef& def, float value)
     if (juce::String(def.id) == "output")
         return (value >= 0.0f ? "+" : "") + juce::String(value, 1) + " dB";
     return juce::String(value * 10.0f, 1); // drift shows 0.0 .. 10.0
+}
+
+std::optional<float> settingTextToValue(const SettingDef& def, const juce::String& text)
+{
+    if (def.steps > 0) {
+        const auto choice = choiceForText(splitChoices(def), text);
+        return choice ? std::optional<float>(static_cast<float>(*choice)) : std::nullopt;
+    }
+    const bool output = juce::String(def.id) == "output";
+    const auto shown = output ? readInUnits(text, {{"", 1.0}, {"db", 1.0}}) : readInUnits(text, {{"", 1.0}});
+    if (!shown)
+        return std::nullopt;
+    const double value = output ? *shown : *shown / 10.0;
+    return static_cast<float>(std::clamp(value, static_cast<double>(def.min), static_cast<double>(def.max)));
 }

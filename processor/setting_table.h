@@ -6,6 +6,7 @@
 // lives in its own range (choice index, 0..1, or decibels), not normalised.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -31,3 +32,8 @@ juce::StringArray splitChoices(const SettingDef& def);
 
 // The display text of a value of the setting ("Poly 6", "+0.0 dB", "1.5").
 juce::String settingValueToText(const SettingDef& def, float value);
+
+// The value of the setting for a typed text: a choice's text (any case), the
+// output level in decibels with or without "dB", the drift as shown (0 to 10),
+// held within the setting's range. Nothing when the text cannot be read.
+std::optional<float> settingTextToValue(const SettingDef& def, const juce::String& text);

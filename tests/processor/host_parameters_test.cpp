@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "choice_rounding.h"
 #include "processor_test_support.h"
 #include "value_text.h"
@@ -27,6 +29,34 @@ TEST(ChoiceRounding, HalvesGoUpwardWithinTheChoices)
                           {INFINITY, 5, 4}, {-INFINITY, 5, 0}, {3.0f, 1, 0},  {1e30f, 12, 11}};
     for (const auto& c : cases)
         EXPECT_EQ(choiceIndex(c.plain, c.choices), c.index) << c.plain << " of " << c.choices;
+}
+
+TEST(ChoiceRounding, TheFloatJustBelowAHalfStaysBelow)
+{
+    // 0.49999997 + 0.5 rounds to 1.0 in float: the sum must not decide.
+    for (int k = 0; k < 11; ++k) {
+        const float half = static_cast<float>(k) + 0.5f;
+        const float below = std::nextafter(half, -INFINITY);
+        const float above = std::nextafter(half, INFINITY);
+        EXPECT_EQ(choiceIndex(below, 12), k) << below;
+        EXPECT_EQ(choiceIndex(half, 12), k + 1) << half;
+        EXPECT_EQ(choiceIndex(above, 12), k + 1) << above;
+        EXPECT_EQ(choiceIndex(std::nextafter(static_cast<float>(k), -INFINITY), 12), k) << k;
+    }
+    EXPECT_EQ(choiceIndex(0.49999997f, 2), 0);
+    EXPECT_EQ(choiceIndex(-0.49999997f, 2), 0);
+
+    // The same at the parameters: setParameterValue and the host's normalised positions.
+    ZQ48Processor p;
+    p.setParameterValue("voices", 2.4999998f);
+    EXPECT_EQ(raw(p, "voices"), 2.0f);
+    p.setParameterValue("voices", 2.5f);
+    EXPECT_EQ(raw(p, "voices"), 3.0f);
+    auto* droop = param(p, "droop"); // two choices: the middle of the range is the half
+    droop->setValueNotifyingHost(std::nextafter(0.5f, 0.0f));
+    EXPECT_EQ(raw(p, "droop"), 0.0f);
+    droop->setValueNotifyingHost(0.5f);
+    EXPECT_EQ(raw(p, "droop"), 1.0f);
 }
 
 TEST(HostParameters, TwoHundredTwentyNineInTableOrder)
@@ -142,4 +172,120 @@ TEST(HostParameters, NormalisedHalvesPickTheUpperChoice)
     quality->setValueNotifyingHost(0.25f); // 0.5 of 0..2
     EXPECT_EQ(raw(p, "quality"), 1.0f);
     EXPECT_EQ(quality->getValue(), 0.5f);
+}
+
+namespace {
+// Every parameter's normalised value at a position, its text, and the value
+// the parameter reads back from that text.
+struct Typed {
+    float value;
+    juce::String text;
+    float readBack;
+};
+Typed typeBack(juce::RangedAudioParameter& parameter, float normalised)
+{
+    const juce::String text = parameter.getText(normalised, 100);
+    return {normalised, text, parameter.getValueForText(text)};
+}
+} // namespace
+
+// Typing the text a host shows gives back the value it shows, for every
+// control and setting at a table of positions.
+TEST(HostParameters, TypingTheShownTextGivesBackTheShownValue)
+{
+    ZQ48Processor p;
+    const float positions[] = {0.0f, 0.013f, 0.1f, 0.25f, 0.37f, 0.5f, 0.62f, 0.75f, 0.9f, 0.987f, 1.0f};
+    int checked = 0;
+    for (auto* base : p.getParameters()) {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(base);
+        ASSERT_NE(parameter, nullptr);
+        for (float position : positions) {
+            const Typed t = typeBack(*parameter, position);
+            EXPECT_EQ(parameter->getText(t.readBack, 100), t.text)
+                << parameter->paramID << " at " << position << " shows \"" << t.text << "\"";
+            // A choice comes back exactly; a continuous value as near as its
+            // text tells (two decimals of a hertz are coarse at 0.05 Hz).
+            const bool stepped = dynamic_cast<juce::AudioParameterChoice*>(parameter) != nullptr;
+            EXPECT_NEAR(t.readBack, parameter->convertTo0to1(parameter->convertFrom0to1(position)),
+                        stepped ? 1e-6f : 0.05f)
+                << parameter->paramID << " at " << position;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 229 * 11);
+}
+
+// What a user types, with or without units, prefixes, signs and commas.
+TEST(HostParameters, TypedValuesAreReadInTheUnitsShown)
+{
+    struct Case {
+        const char* id;
+        const char* typed;
+        const char* shown; // the text of the value read
+    };
+    const Case cases[] = {
+        {"vcf1_cutoff", "440 Hz", "440 Hz"},
+        {"vcf1_cutoff", "1.86 kHz", "1.86 kHz"},
+        {"vcf1_cutoff", "1,86 kHz", "1.86 kHz"},
+        {"vcf1_cutoff", "1.86k", "1.86 kHz"},
+        {"vcf1_cutoff", "1860", "1.86 kHz"},
+        {"vcf1_cutoff", " 440hz ", "440 Hz"},
+        {"vcf1_cutoff", "5 Hz", "20.0 Hz"}, // held within the range
+        {"vcf1_cutoff", "90 kHz", "30.00 kHz"},
+        {"adsr1_a", "250 ms", "250 ms"},
+        {"adsr1_a", "250ms", "250 ms"},
+        {"adsr1_a", "0.25 s", "250 ms"},
+        {"adsr1_a", "1,5 s", "1.50 s"},
+        {"adsr1_a", "2", "2.00 s"}, // a bare number is in seconds
+        {"kb_porta", "100 ms", "100 ms"},
+        {"lfo1_freq", "5 Hz", "5.00 Hz"},
+        {"vco1_pitch", "+7.0 st", "+7.0 st"},
+        {"vco1_pitch", "-12 st", "-12.0 st"},
+        {"vco1_pitch", "7", "+7.0 st"},
+        {"kb_pitch", "-3 st", "-3.0 st"},
+        {"vco2_fine", "+50 ct", "+50 ct"},
+        {"vco2_fine", "-25 cents", "-25 ct"},
+        {"step3_fine", "1.5x", "1.50x"},
+        {"vco1_pw", "50 %", "50 %"},
+        {"vco1_pw", "25%", "25 %"},
+        {"pan_pos1", "L50", "L50"},
+        {"pan_pos1", "r 100", "R100"},
+        {"pan_pos1", "C", "C"},
+        {"pan_pos1", "-20", "L20"},
+        {"kb_bender", "R25", "R25"},
+        {"clk_rate", "10 steps/min", "10.0 steps/min"},
+        {"vp_level", "+5 V", "+5.00 V"},
+        {"monitor", "7", "7.0"},
+        {"vco1_wave", "pulse", "Pulse"},
+        {"vco1_wave", "Sawtooth", "Sawtooth"},
+        {"ser_steps", "4", "4"},
+        {"voices", "poly 6", "Poly 6"},
+        {"quality", "4x", "4x"},
+        {"output", "-6 dB", "-6.0 dB"},
+        {"output", "+3,5", "+3.5 dB"},
+        {"drift", "2.5", "2.5"},
+    };
+    ZQ48Processor p;
+    for (const auto& c : cases) {
+        auto* parameter = param(p, c.id);
+        ASSERT_NE(parameter, nullptr) << c.id;
+        const float value = parameter->getValueForText(c.typed);
+        EXPECT_EQ(parameter->getText(value, 100), juce::String(c.shown)) << c.id << " typed \"" << c.typed << "\"";
+    }
+}
+
+TEST(HostParameters, TextThatCannotBeReadLeavesTheValueUnchanged)
+{
+    ZQ48Processor p;
+    const char* ids[] = {"vcf1_cutoff", "adsr1_a", "vco1_pitch", "vco1_pw", "pan_pos1", "monitor",
+                         "vco1_wave",   "voices",  "output",     "drift",   "ser_steps"};
+    const char* texts[] = {"", "abc", "Hz", "12 parsecs", "--3", "1.2.3 Hz", "+", "L", "Poly 5", "-1 Hz", "nan"};
+    for (const char* id : ids) {
+        auto* parameter = param(p, id);
+        ASSERT_NE(parameter, nullptr) << id;
+        parameter->setValueNotifyingHost(0.3f);
+        const float before = parameter->getValue();
+        for (const char* text : texts)
+            EXPECT_EQ(parameter->getValueForText(text), before) << id << " typed \"" << text << "\"";
+    }
 }
