@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "allocation_counter.h"
+#include "dsp/primitives.h"
 #include "engine_test_support.h"
 #include "signal_analysis.h"
 
@@ -344,12 +346,25 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
             step = std::max(step, static_cast<double>(std::fabs(x[i] - x[i - 1])));
         return step;
     };
+    // Init in Poly 8 with a note held; VCF-1's cutoff stands still in every
+    // voice, so its gain is kept from sample to sample and must follow the
+    // change of rate.
+    auto playing = [](int factor) {
+        auto e = makeEngine(factor);
+        SettingValues poly8;
+        poly8.drift = 0;
+        poly8.voices = 4;
+        applySettings(*e, poly8);
+        set(*e, ctl::vcf1_mod2, 0.0f);
+        set(*e, ctl::vcf1_mod3, 0.0f);
+        e->keyboard.noteOn(60, 0.8f);
+        return e;
+    };
     for (int from : factors) {
         for (int to : factors) {
             if (from == to)
                 continue;
-            auto e = makeEngine(from);
-            e->keyboard.noteOn(60, 0.8f);
+            auto e = playing(from);
             JackRecorder rec(*e, {jack::rev_out});
             const auto before = renderSeconds(*e, 0.4).left;
             const double envBefore = e->voices[0].env[0].level;
@@ -366,6 +381,11 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
             }
             ASSERT_EQ(e->factor, to);
             EXPECT_EQ(e->internalRate, 48000.0f * static_cast<float>(to));
+            // The filter works at the new rate.
+            const float octaves = e->voiceLanes.cutoffOctaves[0][0];
+            EXPECT_EQ(e->voiceLanes.cutoffGain[0][0],
+                      dsp::prewarpedGain(dsp::fastExp2(std::clamp(octaves, 2.0f, 15.2f)), e->internalRate))
+                << from << " to " << to;
 
             // The note plays on with its gate and its envelope at the sustain.
             EXPECT_TRUE(e->keyboard.voices[0].gate);
@@ -374,8 +394,7 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
 
             // No gap: every 5 ms of the first 40 ms is as loud as 5 ms of the
             // note before, or of the note played at the new factor throughout.
-            auto reference = makeEngine(to);
-            reference->keyboard.noteOn(60, 0.8f);
+            auto reference = playing(to);
             const auto played = renderSeconds(*reference, 0.4).left;
             double quietest = 1e9, loudest = 0;
             for (const auto* x : {&before, &played}) {
