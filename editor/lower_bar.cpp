@@ -1,8 +1,7 @@
 #include "lower_bar.h"
 
+#include "setting_lookup.h"
 #include "zq48_processor.h"
-
-#include <cstring>
 
 namespace zq {
 
@@ -29,12 +28,11 @@ LowerBar48::~LowerBar48()
 
 juce::String LowerBar48::settingText(const char* id) const
 {
-    for (const auto& def : settingDefs())
-        if (std::strcmp(def.id, id) == 0) {
-            const auto* raw = processor.apvts.getRawParameterValue(def.id);
-            return settingValueToText(def, raw != nullptr ? raw->load() : def.defaultValue);
-        }
-    return {};
+    const SettingDef* def = findSettingDef(id);
+    if (def == nullptr)
+        return {};
+    const auto* raw = processor.apvts.getRawParameterValue(def->id);
+    return settingValueToText(*def, raw != nullptr ? raw->load() : def->defaultValue);
 }
 
 juce::String LowerBar48::sequencerText() const

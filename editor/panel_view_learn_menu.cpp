@@ -4,18 +4,14 @@
 
 #include "panel_view.h"
 
+#include "midi_learn.h"
 #include "zq48_processor.h"
 
 namespace zq {
 
 juce::PopupMenu PanelView48::learnMenuItems(const juce::String& id) const
 {
-    const int target = processor.paramIds.indexOf(id);
-    int cc = -1;
-    if (target >= 0)
-        for (int c = 0; c < 128 && cc < 0; ++c)
-            if (processor.ccMap[static_cast<size_t>(c)].load() == target)
-                cc = c; // the lowest, when several drive the parameter
+    const int cc = boundController(processor, processor.paramIds.indexOf(id)); // the lowest, when several
     const bool armed = processor.learnArmed.load();
 
     juce::PopupMenu menu;
@@ -48,9 +44,8 @@ std::function<void(int)> PanelView48::learnMenuCallback(const juce::String& id)
 void PanelView48::learnMenuFinished(const juce::String& id, int result)
 {
     if (result == 1) {
-        // Target first, then the flag: the audio thread that sees the flag sees the target.
-        processor.learnTarget.exchange(processor.paramIds.indexOf(id));
-        processor.learnArmed.exchange(true);
+        if (const int index = processor.paramIds.indexOf(id); index >= 0)
+            armMidiLearn(processor, index);
     } else if (result == 2) {
         processor.clearMidiLearn(id);
     }

@@ -179,20 +179,21 @@ void TopBar48::saveNamed(const juce::String& name)
 {
     if (ZQ48Processor::userPresetFile(name) == juce::File())
         tellNotSaved("Nothing of the name \"" + name + "\" can name a file. Choose a name with letters or digits.");
-    else if (ZQ48Processor::saveWouldReplaceAnother(name))
-        askToReplace(name);
+    else if (const auto other = ZQ48Processor::presetReplacedBySave(name))
+        askToReplace(name, *other);
     else
         commitSave(name);
 }
 
-void TopBar48::askToReplace(const juce::String& name)
+void TopBar48::askToReplace(const juce::String& name, const juce::String& other)
 {
-    const juce::File target = ZQ48Processor::userPresetFile(name);
-    auto window = std::make_unique<juce::AlertWindow>(
-        "Replace preset?",
-        "The file \"" + target.getFileName() + "\" in the user presets folder already holds another preset. Saving \"" +
-            name + "\" replaces it.",
-        juce::MessageBoxIconType::WarningIcon);
+    const juce::String file = ZQ48Processor::userPresetFile(name).getFileName();
+    const juce::String held =
+        other.isEmpty() ? juce::String("something that is not a preset") : "the preset \"" + other + "\"";
+    auto window = std::make_unique<juce::AlertWindow>("Replace preset?",
+                                                      "The file \"" + file + "\" in the user presets folder holds " +
+                                                          held + ". Saving \"" + name + "\" replaces it.",
+                                                      juce::MessageBoxIconType::WarningIcon);
     window->addButton("Replace", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     showDialog(std::move(window), [this, name](int result, juce::AlertWindow*) {

@@ -59,7 +59,8 @@ class TopBar48 : public juce::Component {
     // replace another preset's file; a failed save is told, not hidden.
     void saveNamed(const juce::String& name);
     void commitSave(const juce::String& name);
-    void askToReplace(const juce::String& name);
+    // `other`: the name of the preset the file holds, empty when it holds none.
+    void askToReplace(const juce::String& name, const juce::String& other);
     void tellNotSaved(const juce::String& message);
     // Shows `window` modal over the editor; its result goes to `then` only
     // while the bar exists.

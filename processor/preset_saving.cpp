@@ -11,14 +11,17 @@ juce::File ZQ48Processor::userPresetFile(const juce::String& name)
     return stem.isEmpty() ? juce::File() : getUserPresetFolder().getChildFile(stem + ".json");
 }
 
-bool ZQ48Processor::saveWouldReplaceAnother(const juce::String& name)
+std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::String& name)
 {
     const juce::File target = userPresetFile(name);
     if (target == juce::File() || !target.existsAsFile())
-        return false;
+        return std::nullopt;
     // The same reading as the preset list's: what the list shows for that file.
     const juce::var document = readPresetDocument(target);
-    return !document.isObject() || userPresetName(document, target) != name;
+    if (!document.isObject())
+        return juce::String();
+    const juce::String held = userPresetName(document, target);
+    return held == name ? std::nullopt : std::optional<juce::String>(held);
 }
 
 bool ZQ48Processor::saveUserPreset(const juce::String& name)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,11 +69,12 @@ class ZQ48Processor : public juce::AudioProcessor {
     // The file saveUserPreset(name) writes; File() when nothing legal for a
     // file name is left of the name.
     static juce::File userPresetFile(const juce::String& name);
-    // True when saving under `name` would replace a file that holds something
-    // other than a preset of exactly that name: another preset whose name
-    // makes the same file name ("Bass:1" and "Bass1"), or a file that is no
-    // preset at all. Saving again under a preset's own name replaces nothing else.
-    static bool saveWouldReplaceAnother(const juce::String& name);
+    // What saving under `name` would replace besides a preset of exactly that
+    // name: the name of another preset whose name makes the same file name
+    // ("Bass:1" and "Bass1"), or an empty text for a file that holds no
+    // preset; nothing when the file is absent or holds that very preset, so
+    // saving again under a preset's own name replaces without a question.
+    static std::optional<juce::String> presetReplacedBySave(const juce::String& name);
 
     // RANDOM: rolls the controls of the basic voice and applies the result as
     // "Random". Message thread.

@@ -164,7 +164,8 @@ TEST_F(BarWindows, AskBeforeReplacingAnotherPreset)
     auto* question = alert();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getName(), "Replace preset?");
-    EXPECT_TRUE(question->getDescription().contains("Bass1.json")) << question->getDescription();
+    EXPECT_TRUE(question->getDescription().contains("\"Bass1.json\"")) << question->getDescription();
+    EXPECT_TRUE(question->getDescription().contains("the preset \"Bass:1\"")) << question->getDescription();
     press(*question, juce::KeyPress::escapeKey);
     ASSERT_TRUE(pumpUntil([] { return alert() == nullptr; }));
     EXPECT_EQ(juce::JSON::parse(folder.getChildFile("Bass1.json"))["name"].toString(), "Bass:1");
@@ -179,6 +180,16 @@ TEST_F(BarWindows, AskBeforeReplacingAnotherPreset)
     EXPECT_EQ(juce::JSON::parse(folder.getChildFile("Bass1.json"))["name"].toString(), "Bass1");
     EXPECT_EQ(userNames(), juce::StringArray({"Bass1"}));
     EXPECT_EQ(shown(), "USER   Bass1");
+
+    // A file that holds no preset is never replaced unasked either.
+    ASSERT_TRUE(folder.getChildFile("Notes.json").replaceWithText("{ not json"));
+    saveAs("Notes");
+    question = alert();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->getDescription().contains("something that is not a preset")) << question->getDescription();
+    press(*question, juce::KeyPress::escapeKey);
+    ASSERT_TRUE(pumpUntil([] { return alert() == nullptr; }));
+    EXPECT_EQ(folder.getChildFile("Notes.json").loadFileAsString(), "{ not json");
 }
 
 TEST_F(BarWindows, ClosingTheEditorWithTheSaveDialogOpen)

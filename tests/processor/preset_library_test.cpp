@@ -472,33 +472,33 @@ TEST_F(UserPresets, ASaveThatWouldReplaceAnotherPresetIsSeenBeforehand)
     EXPECT_EQ(ZQ48Processor::userPresetFile("Bass:1"), folder.getChildFile("Bass1.json"));
     EXPECT_EQ(ZQ48Processor::userPresetFile("Bass1"), folder.getChildFile("Bass1.json"));
     EXPECT_EQ(ZQ48Processor::userPresetFile(":?*"), juce::File()) << "nothing legal left";
-    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother(":?*"));
-    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Bass:1")) << "no file yet";
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave(":?*"), std::nullopt);
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Bass:1"), std::nullopt) << "no file yet";
 
     ASSERT_TRUE(p.saveUserPreset("Bass:1"));
-    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Bass:1")) << "its own name";
-    EXPECT_TRUE(ZQ48Processor::saveWouldReplaceAnother("Bass1")) << "one file, another preset";
-    EXPECT_TRUE(ZQ48Processor::saveWouldReplaceAnother("Bass/1"));
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Bass:1"), std::nullopt) << "its own name";
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Bass1"), "Bass:1") << "one file, another preset";
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Bass/1"), "Bass:1");
 
     // What the file holds is what counts, as the list reads it.
     struct Case {
         const char* file;
         const char* text;
         const char* name;
-        bool asks;
+        std::optional<juce::String> replaced;
     };
     const Case cases[] = {
-        {"Unnamed.json", "{}", "Unnamed", false},             // listed under its file name
-        {"Listed.json", "[1, 2]", "Listed", false},           // an array: its file name too
-        {"Other.json", R"({"name": "Else"})", "Other", true}, // another name inside
-        {"Broken.json", "{", "Broken", true},                 // no preset: never replaced unasked
-        {"Number.json", "42", "Number", true},
+        {"Unnamed.json", "{}", "Unnamed", std::nullopt},        // listed under its file name
+        {"Listed.json", "[1, 2]", "Listed", std::nullopt},      // an array: its file name too
+        {"Other.json", R"({"name": "Else"})", "Other", "Else"}, // another name inside
+        {"Broken.json", "{", "Broken", ""},                     // no preset: never replaced unasked
+        {"Number.json", "42", "Number", ""},
     };
     for (const auto& c : cases) {
         write(c.file, c.text);
-        EXPECT_EQ(ZQ48Processor::saveWouldReplaceAnother(c.name), c.asks) << c.file;
+        EXPECT_EQ(ZQ48Processor::presetReplacedBySave(c.name), c.replaced) << c.file;
     }
     // A folder in the file's place is no file to replace.
     ASSERT_TRUE(folder.getChildFile("Dir.json").createDirectory());
-    EXPECT_FALSE(ZQ48Processor::saveWouldReplaceAnother("Dir"));
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Dir"), std::nullopt);
 }
