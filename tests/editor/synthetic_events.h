@@ -16,11 +16,13 @@
 
 namespace editor_testing {
 
-// A mouse event at `at` in `target`'s coordinates.
+// A mouse event at `at` in `target`'s coordinates, of a press that began at
+// `downAt` (at `at` when not given).
 inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods = {},
                                    int clicks = 1, std::optional<juce::Point<float>> downAt = {})
 {
-    return zq::syntheticMouseEvent(target, at, mods, false, downAt.value_or(at), clicks);
+    const auto from = downAt.value_or(at);
+    return zq::syntheticMouseEvent(target, at, mods, from != at, from, clicks);
 }
 
 inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
