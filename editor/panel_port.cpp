@@ -2,6 +2,7 @@
 
 #include "drawing.h"
 #include "panel_view.h"
+#include "view_framing.h"
 
 #include <cmath>
 
@@ -35,19 +36,11 @@ void PanelPort48::resized()
 
 void PanelPort48::clampTarget()
 {
-    const auto clampAxis = [](float& target, float canvasSize, float portSize) {
-        const float c = canvasSize, p = portSize;
-        if (c > p) {
-            if (target < p - c)
-                target = p - c;
-            else
-                target = std::min(target, 0.0f);
-        } else {
-            target = (p - c) * 0.5f;
-        }
-    };
-    clampAxis(targetX, static_cast<float>(view.getWidth()) * targetScale, static_cast<float>(getWidth()));
-    clampAxis(targetY, static_cast<float>(view.getHeight()) * targetScale, static_cast<float>(getHeight()));
+    const auto kept = keepOnCanvas({targetScale, targetX, targetY}, static_cast<float>(view.getWidth()),
+                                   static_cast<float>(view.getHeight()), static_cast<float>(getWidth()),
+                                   static_cast<float>(getHeight()));
+    targetX = kept.x;
+    targetY = kept.y;
 }
 
 void PanelPort48::applyTransform()

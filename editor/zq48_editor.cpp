@@ -3,6 +3,7 @@
 #include "drawing.h"
 #include "panel_assets.h"
 #include "snapshot_mode.h"
+#include "view_framing.h"
 #include "zq48_processor.h"
 
 #include <algorithm>
@@ -91,25 +92,14 @@ void ZQ48Editor::showPage(int page)
 void ZQ48Editor::setView(int index, bool animate)
 {
     const auto& assets = zq::PanelAssets::get();
-    const juce::var rect = assets.layout["views"][viewNames[std::clamp(index, 0, 3)]];
-    const auto* numbers = rect.getArray();
-    if (numbers == nullptr || numbers->size() < 4)
+    const auto view = zq::readViewRect(assets.layout["views"], viewNames[std::clamp(index, 0, 3)]);
+    if (!view)
         return;
-    for (int i = 0; i < 4; ++i)
-        if (!(*numbers)[i].isDouble() && !(*numbers)[i].isInt() && !(*numbers)[i].isInt64())
-            return;
-    const auto at = [&](int i) { return static_cast<float>(static_cast<double>((*numbers)[i])); };
-    const float vx0 = at(0), vy0 = at(1), vx1 = at(2), vy1 = at(3);
-
-    const float k = assets.pxmm * 0.5f;
-    const float W = (vx1 - vx0) * k;
-    const float H = (vy1 - vy0) * assets.cosT * k;
-    const float portW = static_cast<float>(panelPort.getWidth()), portH = static_cast<float>(panelPort.getHeight());
-    const float s = std::clamp(std::min(portH / std::max(H, 1.0f), portW / std::max(W, 1.0f)), 0.2f, 1.6f);
-
-    panelPort.targetScale = s;
-    panelPort.targetX = portW / 2 - ((vx0 + vx1) / 2 - assets.x0) * k * s;
-    panelPort.targetY = portH / 2 - ((vy0 + vy1) / 2 - assets.y0) * assets.cosT * k * s;
+    const auto frame = zq::frameView(*view, zq::CanvasMapping::of(assets), static_cast<float>(panelPort.getWidth()),
+                                     static_cast<float>(panelPort.getHeight()));
+    panelPort.targetScale = frame.scale;
+    panelPort.targetX = frame.x;
+    panelPort.targetY = frame.y;
     panelPort.clampTarget();
     if (animate)
         panelPort.startTimer(16);

@@ -1,6 +1,7 @@
 #include "view_checks.h"
 
 #include "layout_checks.h"
+#include "view_framing.h"
 
 #include <algorithm>
 
@@ -10,39 +11,26 @@ namespace {
 
 constexpr float kPortWidth = 1800, kPortHeight = 1080;
 
-// Keeps one axis of the target on the canvas, as the viewport does.
-float clampAxis(float offset, float canvas, float port)
-{
-    if (canvas > port)
-        return juce::jlimit(port - canvas, 0.0f, offset);
-    return (port - canvas) * 0.5f;
-}
-
 } // namespace
 
 std::vector<ViewSpan> viewSpans(const juce::var& doc)
 {
     const Mapping m = canvasMapping(doc);
-    const float k = m.k();
+    const zq::CanvasMapping mapping{m.x0, m.y0, m.cosT, m.sinT, m.pxmm, m.k()};
     const juce::var bg = doc["background"];
+    const float canvasW = static_cast<float>(static_cast<int>(bg["width"]) / 2);
     const float canvasH = static_cast<float>(static_cast<int>(bg["height"]) / 2);
     std::vector<ViewSpan> spans;
     for (const char* name : {"sequencer", "console", "keyboard", "all"}) {
-        const auto* a = doc["layout"]["views"][name].getArray();
-        if (a == nullptr || a->size() < 4)
+        const auto view = zq::readViewRect(doc["layout"]["views"], name);
+        if (!view)
             continue;
-        const float x0 = static_cast<float>(static_cast<double>((*a)[0]));
-        const float y0 = static_cast<float>(static_cast<double>((*a)[1]));
-        const float x1 = static_cast<float>(static_cast<double>((*a)[2]));
-        const float y1 = static_cast<float>(static_cast<double>((*a)[3]));
-        const float w = (x1 - x0) * k, h = (y1 - y0) * m.cosT * k;
-        const float s =
-            juce::jlimit(0.2f, 1.6f, std::min(kPortHeight / std::max(h, 1.0f), kPortWidth / std::max(w, 1.0f)));
-        const float offY = kPortHeight * 0.5f - ((y0 + y1) * 0.5f - m.y0) * m.cosT * k * s;
-        const float oy = clampAxis(offY, canvasH * s, kPortHeight);
+        const auto frame = zq::keepOnCanvas(zq::frameView(*view, mapping, kPortWidth, kPortHeight), canvasW, canvasH,
+                                            kPortWidth, kPortHeight);
         // Canvas rows on the port, at the panel face.
-        const float top = std::max(0.0f, -oy / s), bottom = std::min(canvasH, (kPortHeight - oy) / s);
-        spans.push_back({name, top / (m.cosT * k) + m.y0, bottom / (m.cosT * k) + m.y0});
+        const float s = frame.scale;
+        const float top = std::max(0.0f, -frame.y / s), bottom = std::min(canvasH, (kPortHeight - frame.y) / s);
+        spans.push_back({name, top / (m.cosT * m.k()) + m.y0, bottom / (m.cosT * m.k()) + m.y0});
     }
     return spans;
 }
