@@ -1,30 +1,13 @@
 // A menu still open when the editor closes: choosing from it afterwards must
-// not touch the gone canvas. Needs a screen to show the menu on (run under
-// Xvfb); without one it is skipped.
+// not touch the gone canvas. Needs a screen to show the menu on: it runs in
+// the CTest entry that starts the window tests under Xvfb.
 
 #include "editor_test_support.h"
+#include "synthetic_events.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace {
-
-// A test program is no JUCE application, so JUCE leaves X's default error
-// handler in place, which ends the process on the first harmless X error.
-void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
-
-bool haveScreen()
-{
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
 
 juce::Component* openMenuWindow(const juce::Component* except)
 {
@@ -37,11 +20,11 @@ juce::Component* openMenuWindow(const juce::Component* except)
 
 } // namespace
 
-TEST(EditorMenus, ALearnMenuAnsweredAfterTheEditorClosedDoesNothing)
+TEST(EditorMenuWindows, ALearnMenuAnsweredAfterTheEditorClosedDoesNothing)
 {
-    if (!haveScreen())
-        GTEST_SKIP() << "no screen to show a menu on";
-    ignoreXErrors();
+    if (!editor_testing::displayTestsEnabled())
+        GTEST_SKIP() << "runs under Xvfb only";
+    editor_testing::keepRunningOnXErrors();
     // With the editor open the same keys arm learning: the test does pick the item.
     for (const bool closeFirst : {false, true}) {
         auto processor = std::make_unique<ZQ48Processor>();
