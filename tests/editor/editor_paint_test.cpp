@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 using editor_testing::EditorFixture;
+using editor_testing::largestDifference;
 
 namespace {
 
@@ -40,18 +40,6 @@ int unpaintedPixels(const juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
             count += image.getPixelAt(x, y).getARGB() == unpainted ? 1 : 0;
     return count;
-}
-
-int largestDifference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int worst = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x) {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            worst = std::max({worst, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
-                              std::abs(p.getBlue() - q.getBlue())});
-        }
-    return worst;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // environment gives it a message manager and a home folder of its own, so the
 // user preset folder starts empty.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "zq48_editor.h"
@@ -46,6 +48,21 @@ inline juce::File writePicture(const juce::Image& image, const juce::String& nam
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat().writeImageToStream(image, stream);
     return file;
+}
+
+// The largest difference of one colour channel between two pictures within
+// `area`: 0 for the same pixels, 255 at most.
+inline int largestDifference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int worst = 0;
+    area = area.getIntersection(a.getBounds()).getIntersection(b.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x) {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            worst = std::max({worst, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
+                              std::abs(p.getBlue() - q.getBlue())});
+        }
+    return worst;
 }
 
 } // namespace editor_testing

@@ -36,15 +36,7 @@ struct PaintFixture : ::testing::Test {
     // (the background's resampling may differ on the edge itself).
     static int difference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        int worst = 0;
-        area = area.reduced(1).getIntersection(a.getBounds());
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x) {
-                const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-                worst = std::max({worst, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
-                                  std::abs(p.getBlue() - q.getBlue())});
-            }
-        return worst;
+        return editor_testing::largestDifference(a, b, area.reduced(1));
     }
     const PanelView48::Led& led(const char* id)
     {

@@ -2,12 +2,10 @@
 // looks as if it were resampled afresh for every repaint, whatever the scale
 // and the fraction of a pixel by which the canvas is offset.
 
+#include "editor_test_support.h"
 #include "screen_background.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -24,45 +22,40 @@ juce::Image noisePicture(int width, int height)
     return picture;
 }
 
-// The picture resampled for this one repaint, over the viewport's colour.
-juce::Image drawnDirectly(const juce::Image& picture, juce::AffineTransform toScreen, juce::Rectangle<int> screen,
-                          juce::Rectangle<int> clip)
+// Paints into `image` as a canvas under `toScreen` is painted: within `clip`,
+// over the viewport's colour, clipped to the canvas.
+template <typename Draw>
+void paintAsCanvas(juce::Image& image, const juce::Image& picture, juce::AffineTransform toScreen,
+                   juce::Rectangle<int> clip, Draw&& draw)
 {
-    juce::Image image(juce::Image::RGB, screen.getWidth(), screen.getHeight(), true);
     juce::Graphics g(image);
     g.reduceClipRegion(clip);
     g.fillAll(juce::Colour(behindCanvas));
     g.addTransform(toScreen);
     g.reduceClipRegion(picture.getBounds());
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-    g.drawImageAt(picture, 0, 0);
+    draw(g);
+}
+
+// The picture resampled for this one repaint.
+juce::Image drawnDirectly(const juce::Image& picture, juce::AffineTransform toScreen, juce::Rectangle<int> screen)
+{
+    juce::Image image(juce::Image::RGB, screen.getWidth(), screen.getHeight(), true);
+    paintAsCanvas(image, picture, toScreen, screen, [&](juce::Graphics& g) { g.drawImageAt(picture, 0, 0); });
     return image;
 }
 
-// The picture drawn through `background`, painted in canvas pixels as a
-// component under that transform is, over the viewport's colour.
+// The picture drawn through `background`.
 void drawKept(juce::Image& image, zq::ScreenBackground& background, const juce::Image& picture,
               juce::AffineTransform toScreen, juce::Rectangle<float> shown, juce::Rectangle<int> clip)
 {
-    juce::Graphics g(image);
-    g.reduceClipRegion(clip);
-    g.fillAll(juce::Colour(behindCanvas));
-    g.addTransform(toScreen);
-    g.reduceClipRegion(picture.getBounds());
-    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-    background.draw(g, picture, toScreen, shown);
+    paintAsCanvas(image, picture, toScreen, clip,
+                  [&](juce::Graphics& g) { background.draw(g, picture, toScreen, shown); });
 }
 
 int largestDifference(const juce::Image& a, const juce::Image& b)
 {
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            worst = std::max({worst, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
-                              std::abs(p.getBlue() - q.getBlue())});
-        }
-    return worst;
+    return editor_testing::largestDifference(a, b, a.getBounds());
 }
 
 } // namespace
@@ -88,7 +81,7 @@ TEST(ScreenBackground, LooksAsIfResampledForEveryRepaint)
         // The renderer steps through the picture in 256ths of a pixel from a
         // start that depends on the whole-pixel offset; on noise that moves a
         // channel by a few levels at most.
-        EXPECT_LE(largestDifference(kept, drawnDirectly(picture, toScreen, screen, screen)), 3)
+        EXPECT_LE(largestDifference(kept, drawnDirectly(picture, toScreen, screen)), 3)
             << "scale " << c.scale << " at " << c.x << ", " << c.y;
 
         // Small repaints later copy from what was kept and match a whole paint.
@@ -113,10 +106,10 @@ TEST(ScreenBackground, ANewTransformOrPictureIsResampledAfresh)
     // A glide step moves the canvas by a fraction of a pixel and scales it.
     const auto moved = juce::AffineTransform::scale(0.64f).translated(0.8f, -11.1f);
     drawKept(image, background, picture, moved, shown, screen);
-    EXPECT_LE(largestDifference(image, drawnDirectly(picture, moved, screen, screen)), 3);
+    EXPECT_LE(largestDifference(image, drawnDirectly(picture, moved, screen)), 3);
 
     drawKept(image, background, other, moved, shown, screen);
-    EXPECT_LE(largestDifference(image, drawnDirectly(other, moved, screen, screen)), 3);
+    EXPECT_LE(largestDifference(image, drawnDirectly(other, moved, screen)), 3);
 }
 
 TEST(ScreenBackground, APaintThatShowsMoreThanTheViewportIsResampledDirectly)
@@ -128,7 +121,7 @@ TEST(ScreenBackground, APaintThatShowsMoreThanTheViewportIsResampledDirectly)
     // The part kept is the top left quarter; the clip asks for everything.
     juce::Image image(juce::Image::RGB, 180, 180, true);
     drawKept(image, background, picture, toScreen, {0, 0, 100, 100}, screen);
-    EXPECT_LE(largestDifference(image, drawnDirectly(picture, toScreen, screen, screen)), 3);
+    EXPECT_LE(largestDifference(image, drawnDirectly(picture, toScreen, screen)), 3);
 }
 
 TEST(ScreenBackground, ScreenTransformFollowsTheComponentsAsTheFrameworkDoes)
