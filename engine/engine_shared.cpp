@@ -175,7 +175,11 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     // 10. Spring reverb.
     const float revIn =
         (readInputSummed(jack::rev_in) * revLvl[2] + (sumVca2 * revLvl[1] + sumVca1 * revLvl[0])) * 0.6f;
-    const float revOut = reverb.process(revIn);
+    float revOut = 0.0f; // a silent reverb with no input stays silent
+    if (!reverbSilent || revIn != 0.0f) {
+        reverbSilent = false;
+        revOut = reverb.process(revIn);
+    }
     jackValue[jack::rev_out][0] = revOut;
 
     // 11. Panning, with the normals of the output module.

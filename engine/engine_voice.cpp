@@ -174,7 +174,8 @@ bool ZQ48Engine::voiceMaySound(int v) const noexcept
 void ZQ48Engine::planVoices() noexcept
 {
     const int n = voicesInUse;
-    groupWidth = voicePath == VoicePath::oneVoice ? 1 : (voicePath == VoicePath::fourLanes || n <= 4 ? 4 : 8);
+    // One voice alone runs fastest without lanes.
+    groupWidth = voicePath == VoicePath::oneVoice || n == 1 ? 1 : (voicePath == VoicePath::fourLanes || n <= 4 ? 4 : 8);
     groupsRunning = 0;
     for (int v = 0; v < maxVoices; ++v) {
         voiceAwake[v] = v < n && (!sleepingVoices || voiceMaySound(v));
@@ -195,6 +196,8 @@ void ZQ48Engine::planVoices() noexcept
         if (v == 0 && utilitiesSettled[0])
             status.efLevel = 0.0f;
     }
+
+    reverbSilent = reverb.silent();
 
     // Lanes of a running group beyond the voices in use are computed along
     // with it but must keep their state and slots: saved here, put back by
@@ -225,7 +228,7 @@ void ZQ48Engine::restoreUnusedLanes() noexcept
 void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
 {
     if (groupsRunning != 0) {
-        switch (voicePath) {
+        switch (groupWidth == 1 ? VoicePath::oneVoice : voicePath) {
         case VoicePath::eightLanes:
             tickVoiceLanesAvx2(*this, first, lfo1);
             break;

@@ -214,7 +214,8 @@ struct ZQ48Engine {
     bool mixerInUse = true;      // a cord enters the mixer
     int16_t multSources[2][5]{}; // per column of multiples: the jacks plugged into it from outside
     int32_t multSourceCount[2]{};
-    bool phaserHeard = true; // a cord leaves the phaser's output
+    bool phaserHeard = true;   // a cord leaves the phaser's output
+    bool reverbSilent = false; // the reverb has rung out; checked at every render call
 
     // 28.
     bool prevHostPlaying = false;

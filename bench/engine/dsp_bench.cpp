@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/ladder_filter.h"
+#include "dsp/lanes.h"
 #include "dsp/lfo_core.h"
 #include "dsp/oversampler.h"
 #include "dsp/phase_shifter.h"
@@ -216,5 +217,113 @@ void BM_Decimator(benchmark::State& state, int factor)
 BENCHMARK_CAPTURE(BM_Decimator, factor_1, 1);
 BENCHMARK_CAPTURE(BM_Decimator, factor_2, 2);
 BENCHMARK_CAPTURE(BM_Decimator, factor_4, 4);
+
+// The cores on lanes, as the engine runs them: four voices per vector (SSE2)
+// and eight (AVX2, where the processor has it). per_sample is per voice: the
+// time of one vector call divided by its lanes.
+template <typename T> float laneVcos(VcoCore<T>* vco, int n) noexcept
+{
+    float sum = 0;
+    const T hz = dsp::splat<T>(220.0f);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            vco[k].process(hz * static_cast<float>(k + 1), dsp::splat<T>(0.3f), dsp::splat<T>(0.0f), false, false,
+                           96000.0f);
+            sum += dsp::getLane(vco[k].saw + vco[k].pulse, 0);
+        }
+    return sum;
+}
+
+template <typename T> float laneLadders(LadderFilter<T>& f, const float* in, const float* fc, int n) noexcept
+{
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += dsp::getLane(f.process(dsp::splat<T>(in[i]), dsp::splat<T>(fc[i]), dsp::splat<T>(3.5f), 96000.0f), 0);
+    return sum;
+}
+
+template <typename T> float laneSvfs(SvfFilter<T>& f, const float* in, const float* fc, int n) noexcept
+{
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += dsp::getLane(f.process(dsp::splat<T>(in[i]), dsp::splat<T>(fc[i]), 0.7f, 2, 96000.0f), 0);
+    return sum;
+}
+
+__attribute__((target("avx2"), flatten)) float laneVcos8(VcoCore<dsp::F8>* vco, int n) noexcept
+{
+    return laneVcos(vco, n);
+}
+__attribute__((target("avx2"), flatten)) float laneLadders8(LadderFilter<dsp::F8>& f, const float* in, const float* fc,
+                                                            int n) noexcept
+{
+    return laneLadders(f, in, fc, n);
+}
+__attribute__((target("avx2"), flatten)) float laneSvfs8(SvfFilter<dsp::F8>& f, const float* in, const float* fc,
+                                                         int n) noexcept
+{
+    return laneSvfs(f, in, fc, n);
+}
+
+bool haveAvx2(benchmark::State& state)
+{
+    if (__builtin_cpu_supports("avx2"))
+        return true;
+    state.SkipWithError("no AVX2 on this processor");
+    return false;
+}
+
+// Three VCOs per voice at 96 kHz, per voice and VCO.
+void BM_VcoLanes(benchmark::State& state)
+{
+    const int lanes = static_cast<int>(state.range(0));
+    if (lanes == 8 && !haveAvx2(state))
+        return;
+    VcoCore<float> one[3];
+    VcoCore<dsp::F4> four[3];
+    VcoCore<dsp::F8> eight[3];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lanes == 1   ? laneVcos(one, block)
+                                 : lanes == 4 ? laneVcos(four, block)
+                                              : laneVcos8(eight, block));
+    perSample(state, block * 3 * lanes);
+}
+BENCHMARK(BM_VcoLanes)->ArgName("lanes")->Arg(1)->Arg(4)->Arg(8);
+
+void BM_LadderLanes(benchmark::State& state)
+{
+    const int lanes = static_cast<int>(state.range(0));
+    if (lanes == 8 && !haveAvx2(state))
+        return;
+    const std::vector<float> in = noise(block, 5.0f);
+    const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
+    LadderFilter<float> one;
+    LadderFilter<dsp::F4> four;
+    LadderFilter<dsp::F8> eight;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lanes == 1   ? laneLadders(one, in.data(), fc.data(), block)
+                                 : lanes == 4 ? laneLadders(four, in.data(), fc.data(), block)
+                                              : laneLadders8(eight, in.data(), fc.data(), block));
+    perSample(state, block * lanes);
+}
+BENCHMARK(BM_LadderLanes)->ArgName("lanes")->Arg(1)->Arg(4)->Arg(8);
+
+void BM_SvfLanes(benchmark::State& state)
+{
+    const int lanes = static_cast<int>(state.range(0));
+    if (lanes == 8 && !haveAvx2(state))
+        return;
+    const std::vector<float> in = noise(block, 5.0f);
+    const std::vector<float> fc = movingCutoff(100.0f, 12000.0f);
+    SvfFilter<float> one;
+    SvfFilter<dsp::F4> four;
+    SvfFilter<dsp::F8> eight;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lanes == 1   ? laneSvfs(one, in.data(), fc.data(), block)
+                                 : lanes == 4 ? laneSvfs(four, in.data(), fc.data(), block)
+                                              : laneSvfs8(eight, in.data(), fc.data(), block));
+    perSample(state, block * lanes);
+}
+BENCHMARK(BM_SvfLanes)->ArgName("lanes")->Arg(1)->Arg(4)->Arg(8);
 
 } // namespace

@@ -8,8 +8,8 @@
 // scenario runs at 1x, 2x and 4x:
 //   Poly8Chord     Poly 8, eight notes held
 //   Poly8OneNote   Poly 8, one note held
-//   Poly8Released  Poly 8, no note: a note was played and released and its
-//                  tail has died away (the reverb still rings out)
+//   Poly8Released  Poly 8, no note: a note was played and released twenty
+//                  seconds ago; it and the reverb's tail have died away
 //   Poly6Chord     Poly 6, six notes held
 //   DuoOneNote     Duo, one note held
 //
@@ -108,7 +108,7 @@ void Poly8Released(benchmark::State& state)
     e->keyboard.noteOn(60, 0.8f);
     renderFrames(*e, 24000);
     e->keyboard.noteOff(60);
-    renderFrames(*e, 3 * 48000); // the release has died away
+    renderFrames(*e, 20 * 48000); // the release and the reverb's tail have died away
     measure(state, *e, 0.25);
 }
 

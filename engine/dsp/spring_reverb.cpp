@@ -14,7 +14,9 @@ inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef) noe
     sp.dcX = sp.lp;
     sp.dcY = q;
     // The recirculated signal is limited softly to 12 V; the output is taken before the limiter.
-    sp.delay[static_cast<size_t>(sp.index)] = 12.0f * dsp::padeTanh(q * 0.083333336f);
+    const float recirculated = 12.0f * dsp::padeTanh(q * 0.083333336f);
+    sp.delay[static_cast<size_t>(sp.index)] = recirculated;
+    sp.zeroRun = recirculated != 0.0f ? 0 : (sp.zeroRun < sp.delayLength ? sp.zeroRun + 1 : sp.zeroRun);
     if (++sp.index >= sp.delayLength)
         sp.index = 0;
     return q;
@@ -46,6 +48,7 @@ void SpringReverb::prepare(float rateHz, float largestRateHz)
         std::fill(std::begin(sp.apOut), std::end(sp.apOut), 0.0f);
         std::fill(std::begin(sp.apIn), std::end(sp.apIn), 0.0f);
         sp.lp = sp.dcY = sp.dcX = 0;
+        sp.zeroRun = 0;
     }
     scratch.assign(longest, 0.0f);
     setRate(rateHz);
@@ -60,6 +63,7 @@ void SpringReverb::setRate(float rateHz) noexcept
             static_cast<int32_t>(std::min(sp.delay.size() >= 8 ? sp.delay.size() - 8 : 0, scratch.size()));
         const int32_t length = std::min(delaySamples(k, rateHz), std::max(room, int32_t(1)));
         const int32_t old = sp.delayLength;
+        sp.zeroRun = 0;
         if (length == old || room < old || room < 1)
             continue;
         // Oldest first (the sample at index is read next), then stretched.
@@ -81,7 +85,7 @@ float SpringReverb::process(float input) noexcept
     ReverbSpring& s0 = springs[0];
     ReverbSpring& s1 = springs[1];
     if (s0.delay.empty() || s1.delay.empty())
-        return 0.0f; // not prepared yet
+        return 0.0f;                        // not prepared yet
     constexpr float a0 = 0.62f, a1 = 0.58f; // dispersion of each spring
     const float dry = input * 0.5f;
     float v0 = s0.delay[static_cast<size_t>(s0.index)] * 0.76f + dry;
@@ -99,4 +103,20 @@ float SpringReverb::process(float input) noexcept
     const float q0 = loopTail(s0, v0, lpCoef, dcCoef);
     const float q1 = loopTail(s1, v1, lpCoef, dcCoef);
     return (q0 + q1) * 0.9f;
+}
+
+bool SpringReverb::silent() const noexcept
+{
+    for (const ReverbSpring& sp : springs) {
+        // The delay line and the allpasses hold 0 V, and the loop's low-pass
+        // and DC blocker stand still at a level the flushed step cannot move
+        // (a tiny value may stay there), so the loop gives exactly 0 V.
+        if (sp.zeroRun < sp.delayLength || sp.dcY != 0.0f || sp.dcX != sp.lp ||
+            sp.lp + (0.0f - sp.lp) * lpCoef != sp.lp)
+            return false;
+        for (int j = 0; j < 14; ++j)
+            if (sp.apIn[j] != 0.0f || sp.apOut[j] != 0.0f)
+                return false;
+    }
+    return true;
 }

@@ -7,21 +7,22 @@
 #include <vector>
 
 struct ReverbSpring {
-    std::vector<float> delay;  // recirculating delay line (delayLength + 8 samples)
-    int32_t delayLength = 1;   // samples in use
-    int32_t index = 0;         // read and write position
-    float apOut[14] {};        // each allpass section's previous output
-    float apIn[14] {};         // each allpass section's previous input
-    float lp = 0;              // loop low-pass state
-    float dcY = 0, dcX = 0;    // loop DC blocker's previous output and input
+    std::vector<float> delay; // recirculating delay line (delayLength + 8 samples)
+    int32_t delayLength = 1;  // samples in use
+    int32_t zeroRun = 0;      // consecutive samples written as exact 0 V, at most delayLength
+    int32_t index = 0;        // read and write position
+    float apOut[14]{};        // each allpass section's previous output
+    float apIn[14]{};         // each allpass section's previous input
+    float lp = 0;             // loop low-pass state
+    float dcY = 0, dcX = 0;   // loop DC blocker's previous output and input
 };
 
 struct SpringReverb {
     ReverbSpring springs[2];
     std::vector<float> scratch; // room for one delay line while setRate resamples it
     float rate = 48000;         // internal rate it runs at, Hz
-    float lpCoef = 0.3f; // loop low-pass at 3.8 kHz
-    float dcCoef = 0.99f; // loop DC blocker pole at 90 Hz
+    float lpCoef = 0.3f;        // loop low-pass at 3.8 kHz
+    float dcCoef = 0.99f;       // loop DC blocker pole at 90 Hz
 
     // Sizes the delay lines for rates up to largestRateHz (at least rateHz)
     // and clears them; allocates.
@@ -31,4 +32,8 @@ struct SpringReverb {
     // tail rings on.
     void setRate(float rateHz) noexcept;
     float process(float input) noexcept;
+    // The reverb has rung out: with no input every state stays as it is and
+    // the output is exactly 0 V, so the caller may skip it until the input is
+    // no longer 0 V. Call with denormals flushed, as the engine renders.
+    bool silent() const noexcept;
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <vector>
 
 #include "dsp/spring_reverb.h"
 #include "engine/allocation_counter.h"
 #include "engine/signal_analysis.h"
+#include "flush_denormals.h"
 
 namespace {
 std::vector<float> impulseResponse(SpringReverb& r, size_t n)
@@ -26,7 +28,10 @@ double energy(const std::vector<float>& x, size_t from, size_t to)
     return e;
 }
 
-double energyDb(double e, double reference) { return 10.0 * std::log10(std::max(e, 1e-300) / reference); }
+double energyDb(double e, double reference)
+{
+    return 10.0 * std::log10(std::max(e, 1e-300) / reference);
+}
 } // namespace
 
 TEST(SpringReverb, DelayLengthsAtEachRate)
@@ -182,4 +187,26 @@ TEST(SpringReverb, SetRateKeepsTheTailWithoutAllocating)
             EXPECT_NEAR(sig::db(rmsAfter), sig::db(rmsBefore), 4.0) << from << " to " << to;
         }
     }
+}
+
+// Once an impulse has rung out to exact 0 V everywhere, the reverb says so, and
+// with no input it stays silent; any input wakes it at once.
+TEST(SpringReverb, RingsOutToExactSilenceAndSaysSo)
+{
+    ScopedFlushDenormals noDenormals; // as the engine renders
+    SpringReverb r;
+    r.prepare(48000.0f);
+    EXPECT_FALSE(r.silent()); // the delay lines have not been written through yet
+    r.process(5.0f);
+    EXPECT_FALSE(r.silent());
+    int samples = 0;
+    while (!r.silent() && samples < 48000 * 60)
+        r.process(0.0f), ++samples;
+    ASSERT_TRUE(r.silent()) << "still ringing after a minute";
+    std::printf("the reverb rang out to exact silence after %.1f s\n", samples / 48000.0);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(r.process(0.0f), 0.0f);
+    EXPECT_TRUE(r.silent());
+    EXPECT_NE(r.process(1.0f), 0.0f);
+    EXPECT_FALSE(r.silent());
 }
