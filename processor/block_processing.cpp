@@ -102,6 +102,7 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
             if (cc.load() == target)
                 cc.store(-1);
         ccMap[static_cast<size_t>(learned)].store(target);
+        hostNotices.note(HostNotices::nonParameterState); // the assignments are saved with the project
     }
 
     // Settings, read every block.

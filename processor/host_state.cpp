@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "midi_controllers.h"
 #include "safe_json.h"
 #include "state_blob.h"
 #include "zq48_processor.h"
@@ -70,14 +71,21 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     document->setProperty("cables", parseJsonSafely(tree.getProperty("cables", "[]").toString()));
     std::vector<Cable> cords = Patch::fromVar(juce::var(document)).cables;
 
+    // The assignments, under the rules of learning: only controllers that
+    // learning takes, and one controller per parameter. Of two pieces for one
+    // controller or for one parameter, the later one wins.
     for (auto& cc : ccMap)
         cc.store(-1);
     for (const auto& piece : juce::StringArray::fromTokens(tree.getProperty("midiMap", {}).toString(), ",", {})) {
         const int c = leadingInteger(piece.upToFirstOccurrenceOf("=", false, false));
         const int index =
             piece.containsChar('=') ? paramIds.indexOf(piece.fromFirstOccurrenceOf("=", false, false)) : -1;
-        if (index >= 0 && c >= 0 && c <= 127)
-            ccMap[static_cast<size_t>(c)].store(index); // a later piece for the same controller wins
+        if (index < 0 || !isLearnableController(c))
+            continue;
+        for (auto& cc : ccMap)
+            if (cc.load() == index)
+                cc.store(-1);
+        ccMap[static_cast<size_t>(c)].store(index);
     }
 
     tree.removeProperty("presetName", nullptr);
@@ -113,4 +121,8 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
 
     setCables(std::move(cords));
     notifyUi(patchChanged);
+    // The host restored this state itself: its program shown anew, but
+    // nothing to save.
+    hostNotices.note(HostNotices::programs);
+    hostNotices.deliver();
 }

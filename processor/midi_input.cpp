@@ -5,14 +5,13 @@
 
 #include <algorithm>
 
+#include "midi_controllers.h"
 #include "zq48_processor.h"
 
 namespace {
 constexpr int allSoundOff = 120;
 constexpr int resetAllControllers = 121;
 constexpr int allNotesOff = 123;
-constexpr int firstResetController = 120; // controllers from here on are never learned
-constexpr int sustainPedal = 64;          // never learned either
 constexpr int modWheelController = 1;
 } // namespace
 
@@ -50,7 +49,7 @@ void ZQ48Processor::handleMidi(const juce::MidiMessage& message)
             kb.aftertouch = 0.0f;
             return;
         }
-        if (c < firstResetController && c != sustainPedal && learnArmed.load()) {
+        if (isLearnableController(c) && learnArmed.load()) {
             // Captured for learning; bound at the next block and has no other effect.
             learnedCc.store(c);
             learnArmed.store(false);
@@ -81,4 +80,6 @@ void ZQ48Processor::clearMidiLearn(const juce::String& id)
         int expected = index;
         cc.compare_exchange_strong(expected, -1);
     }
+    hostNotices.note(HostNotices::nonParameterState); // the assignments are saved with the project
+    hostNotices.deliver();
 }

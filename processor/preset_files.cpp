@@ -91,8 +91,11 @@ juce::var readPresetDocument(const juce::File& file)
 
 juce::String userPresetName(const juce::var& document, const juce::File& file)
 {
-    const juce::String stem = file.getFileNameWithoutExtension();
-    return document.isArray() ? stem : document.getProperty("name", stem).toString();
+    // A "name" that is not a text, or holds nothing to show, gives way to the file's.
+    const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
+    if (name.isString() && name.toString().trim().isNotEmpty())
+        return name.toString();
+    return file.getFileNameWithoutExtension();
 }
 
 juce::String presetFileStem(const juce::String& presetName)

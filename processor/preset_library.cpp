@@ -64,6 +64,8 @@ void ZQ48Processor::rescanUserPresets()
         entry.file = file.getFullPathName();
         presets.push_back(std::move(entry));
     }
+    // Told by the timer, so that a save has chosen its entry first.
+    hostNotices.note(HostNotices::programs);
 }
 
 int ZQ48Processor::getNumPrograms()
@@ -88,7 +90,11 @@ void ZQ48Processor::loadProgram(int index)
     if (index < 0 || index >= static_cast<int>(presets.size()))
         return;
     currentProgram = index;
-    applyPatch(Patch::fromVar(presets[static_cast<size_t>(index)].data));
+    const PresetEntry& entry = presets[static_cast<size_t>(index)];
+    Patch patch = Patch::fromVar(entry.data);
+    if (!entry.factory && !entry.data.isArray())
+        patch.name = entry.name; // the name the list shows, the file's own when the document has none
+    applyPatch(patch);
 }
 
 void ZQ48Processor::applyPatch(const Patch& patch)
@@ -116,4 +122,8 @@ void ZQ48Processor::applyPatch(const Patch& patch)
     if (patch.run)
         postToAudio(static_cast<int>(UiMessageType::seqStart), 0);
     notifyUi(patchChanged);
+    // The parameters told the host one by one; the program, its name and the
+    // cords changed too, and the project needs saving.
+    hostNotices.note(HostNotices::programs | HostNotices::nonParameterState);
+    hostNotices.deliver();
 }

@@ -1,6 +1,7 @@
 #include "state_blob.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,6 +52,8 @@ class PlainXmlScan {
                     if (--depth == 0)
                         return true;
                 } else if (isNameChar(c1)) {
+                    if (++elements > maxStateElements)
+                        return false;
                     advance();
                     bool opened = false;
                     if (!startTag(opened))
@@ -73,6 +76,8 @@ class PlainXmlScan {
 
   private:
     juce::CharPointer_UTF8 p;
+    int elements = 0;
+    std::unordered_set<juce::String> attributes; // of the tag being read; kept, so its room is reused
 
     juce::juce_wchar peek(int ahead = 0) const
     {
@@ -121,7 +126,8 @@ class PlainXmlScan {
             return false;
         // The framework's tree would keep both of two attributes of one name
         // (XML forbids them), and then write and remove only one of them.
-        juce::StringArray attributes;
+        // A hash set keeps the check linear in the number of attributes.
+        attributes.clear();
         for (;;) {
             const bool spaced = isXmlSpace(peek());
             skipSpace();
@@ -140,10 +146,10 @@ class PlainXmlScan {
             const auto nameStart = p;
             if (!spaced || !name())
                 return false;
-            const juce::String attribute = nameFrom(nameStart);
-            if (attributes.contains(attribute))
+            if (static_cast<int>(attributes.size()) >= maxStateAttributes)
                 return false;
-            attributes.add(attribute);
+            if (!attributes.insert(nameFrom(nameStart)).second)
+                return false;
             skipSpace();
             if (peek() != '=')
                 return false;
@@ -223,7 +229,7 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
     const auto length = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
     // The text and its zero byte lie inside the block; a block cut short, or
     // one whose length field says more or less than it holds, is not a state.
-    if (length <= 0 || length > sizeInBytes - 9 || bytes[8 + length] != 0)
+    if (length <= 0 || length > maxStateBytes || length > sizeInBytes - 9 || bytes[8 + length] != 0)
         return nullptr;
     if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
         return nullptr;

@@ -14,18 +14,32 @@
 // the root and its parameters).
 inline constexpr int maxStateNesting = 16;
 
+// Largest XML text accepted in a state, in bytes; the instrument writes about
+// 15 kB. A larger one is not read at all.
+inline constexpr int maxStateBytes = 1 << 20;
+
+// Most elements and most attributes of one element accepted in a state (the
+// instrument writes 230 elements, the root with three attributes and every
+// parameter with two). The framework's value tree looks each property up one
+// by one, so tens of thousands of attributes would take seconds to restore.
+inline constexpr int maxStateElements = 4096;
+inline constexpr int maxStateAttributes = 64;
+
 // The XML element of a state block, or null when the block is not one: 8
 // bytes or fewer, another magic number, a length of 0, one with its top bit
-// set or one that the block does not hold together with the zero byte after
-// the text, text that is not UTF-8, or XML outside the plain form checked by
-// xmlIsPlain.
+// set, one above maxStateBytes or one that the block does not hold together
+// with the zero byte after the text, text that is not UTF-8, or XML outside
+// the plain form checked by xmlIsPlain.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 // True when `text` is an XML document in the plain form the instrument
 // writes, on which the framework's reader takes no error path: an optional
 // declaration, then one element whose tags, quoted attributes, text and
 // entities (the five of XML and character references) are well formed,
-// with no attribute twice in one tag, nested at most `maxDepth` deep. Comments, CDATA sections, document types
-// and processing instructions after the declaration are refused. Whatever
-// follows the root element is not looked at, as the reader does not read it.
+// with no attribute twice in one tag, nested at most `maxDepth` deep, with
+// at most maxStateElements elements and maxStateAttributes attributes in a
+// tag. Comments, CDATA sections, document types and processing instructions
+// after the declaration are refused. Whatever follows the root element is
+// not looked at, as the reader does not read it. Takes time in proportion to
+// the text's length.
 bool xmlIsPlain(const juce::String& text, int maxDepth);

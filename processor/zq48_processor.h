@@ -15,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "cable.h"
+#include "host_notices.h"
 #include "locked_string.h"
 #include "panel_status.h"
 #include "patch.h"
@@ -130,6 +131,7 @@ class ZQ48Processor : public juce::AudioProcessor {
     std::atomic<int> learnedCc{-1};            // controller captured by MIDI learn, not yet bound
     std::vector<PresetEntry> presets;          // factory entries, then user entries
     int currentProgram = 0;
+    HostNotices hostNotices{*this}; // program list, program and state changes for the host
 
   private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

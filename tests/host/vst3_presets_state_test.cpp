@@ -305,7 +305,7 @@ TEST(Vst3State, RoundTripIntoAFreshInstance)
     // arrive with a state, as a project saved earlier would bring them.
     auto xml = instrumentXml(instrumentState(*a));
     ASSERT_NE(xml, nullptr);
-    xml->setAttribute("midiMap", "1=vcf1_cutoff,74=drift,127=output");
+    xml->setAttribute("midiMap", "1=vcf1_cutoff,74=drift,119=output");
     juce::MemoryBlock withMap;
     juce::AudioProcessor::copyXmlToBinary(*xml, withMap);
     giveInstrumentState(*a, withMap);
@@ -313,7 +313,7 @@ TEST(Vst3State, RoundTripIntoAFreshInstance)
     const auto savedXml = instrumentXml(instrumentState(*a));
     ASSERT_NE(savedXml, nullptr);
     EXPECT_EQ(savedXml->getStringAttribute("presetName"), "Transposed Sequence");
-    EXPECT_EQ(savedXml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,127=output");
+    EXPECT_EQ(savedXml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,119=output");
     EXPECT_EQ(savedXml->getNumChildElements(), 229);
     EXPECT_GT(juce::JSON::parse(savedXml->getStringAttribute("cables")).size(), 1);
     // Every parameter holds the value the host gave it (choices at their nearest step).

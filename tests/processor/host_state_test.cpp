@@ -75,7 +75,7 @@ void makeUnusual(ZQ48Processor& p)
                  {jackIndex("vco2_saw"), jackIndex("vcf1_in"), "some colour"}});
     p.ccMap[1].store(105);
     p.ccMap[74].store(p.paramIds.indexOf("drift"));
-    p.ccMap[127].store(228);
+    p.ccMap[119].store(228);
 }
 
 } // namespace
@@ -119,7 +119,7 @@ TEST(HostState, RoundTripIntoAFreshInstance)
     const auto block = stateOf(a);
     auto xml = juce::parseXML(xmlOf(block));
     ASSERT_NE(xml, nullptr);
-    EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,127=output");
+    EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=drift,119=output");
 
     ZQ48Processor b;
     int patchNotes = 0, cordNotes = 0;
@@ -212,6 +212,49 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
     EXPECT_EQ(notes, 0);
 }
 
+// States far larger than the instrument writes are refused before the
+// framework reads them: more than a megabyte of text, tens of thousands of
+// attributes on one element (430 kB, which used to stall the restore for
+// seconds), or thousands of elements. One just within every limit is read.
+TEST(HostState, OversizedStatesAreRefusedAndChangeNothing)
+{
+    ZQ48Processor p;
+    makeUnusual(p);
+    const auto before = everything(p);
+
+    // Built as standard strings: appending to a framework string copies it every time.
+    std::string manyAttributes = "<ZQ48 presetName=\"Many\"";
+    for (int i = 0; i < 40000; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=\"\"";
+    manyAttributes += "/>";
+    std::string manyElements = "<ZQ48 presetName=\"Many\">";
+    for (int i = 0; i < maxStateElements; ++i)
+        manyElements += "<PARAM id=\"monitor\" value=\"0.5\"/>";
+    manyElements += "</ZQ48>";
+    const std::vector<juce::MemoryBlock> big = {
+        framed("<ZQ48 presetName=\"" + std::string(static_cast<size_t>(maxStateBytes), 'x') + "\"/>"),
+        framed(manyAttributes),
+        framed(manyElements),
+    };
+    int notes = 0;
+    p.patchChanged = [&] { ++notes; };
+    for (size_t k = 0; k < big.size(); ++k) {
+        restore(p, big[k]);
+        EXPECT_EQ(everything(p), before) << "block " << k;
+    }
+    EXPECT_EQ(notes, 0);
+
+    std::string withinLimits =
+        "<ZQ48 presetName=\"" + std::string(static_cast<size_t>(maxStateBytes - 1000), 'x') + "\"";
+    for (int i = 0; i < maxStateAttributes - 1; ++i)
+        withinLimits += " a" + std::to_string(i) + "=\"\"";
+    withinLimits += "/>";
+    ASSERT_LE(withinLimits.size(), static_cast<size_t>(maxStateBytes));
+    restore(p, framed(withinLimits));
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(p.presetName.get().length(), maxStateBytes - 1000);
+}
+
 TEST(HostState, RandomBytesNeverCrashAndChangeNothing)
 {
     ZQ48Processor p;
@@ -289,7 +332,7 @@ TEST(HostState, PartsFallBackOneByOne)
     EXPECT_EQ(p.getCables()[0].colour, "green");
 }
 
-TEST(HostState, MidiMapPieces)
+TEST(HostState, MidiMapPiecesAreRestoredUnderTheRulesOfLearning)
 {
     struct Case {
         const char* map;
@@ -302,8 +345,14 @@ TEST(HostState, MidiMapPieces)
         {" +12abc=monitor", {{12, "monitor"}}}, // blanks and a sign, digits up to the first other character
         {"-1=monitor,128=monitor", {}},
         {"74=drift,74=vcf1_cutoff", {{74, "vcf1_cutoff"}}}, // the later piece wins
-        {"4294967297=monitor", {}},                         // far beyond a controller, not wrapped round into one
-        {"3=vcf1_cutoff=x", {}},                            // the id is everything after the first "="
+        // Under the rules of learning: never the sustain pedal or a channel
+        // mode controller, and one controller per parameter (the later one).
+        {"64=monitor,120=drift,123=vcf1_res,127=vcf2_res,119=vp_level", {{119, "vp_level"}}},
+        {"5=monitor,6=monitor", {{6, "monitor"}}},
+        {"6=monitor,5=monitor,7=drift,74=drift", {{5, "monitor"}, {74, "drift"}}},
+        {"63=monitor,65=drift,0=vcf1_res", {{63, "monitor"}, {65, "drift"}, {0, "vcf1_res"}}},
+        {"4294967297=monitor", {}}, // far beyond a controller, not wrapped round into one
+        {"3=vcf1_cutoff=x", {}},    // the id is everything after the first "="
         {",,,", {}},
         {"", {}},
     };
@@ -354,6 +403,7 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
         {"<ZQ48><a></ZQ48>", false},                // the root never closes
         {"<ZQ48 a=\"1\" b=\"2\" a=\"3\"/>", false}, // an attribute twice
         {"<ZQ48><PARAM id=\"x\" id=\"y\"/></ZQ48>", false},
+        {"<ZQ48><PARAM id=\"x\" value=\"1\" ID=\"y\"/></ZQ48>", true}, // names differ in case
     };
     for (const auto& c : cases)
         EXPECT_EQ(xmlIsPlain(c.xml, 4), c.plain) << c.xml;
@@ -361,4 +411,17 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
     const juce::String deep = juce::String::repeatedString("<a>", 5) + juce::String::repeatedString("</a>", 5);
     EXPECT_TRUE(xmlIsPlain(deep, 5));
     EXPECT_FALSE(xmlIsPlain(deep, 4));
+
+    // Attributes and elements up to their limits.
+    auto tagWith = [](int attributes) {
+        juce::String tag = "<ZQ48";
+        for (int i = 0; i < attributes; ++i)
+            tag << " a" << i << "=\"" << i << "\"";
+        return tag + "/>";
+    };
+    EXPECT_TRUE(xmlIsPlain(tagWith(maxStateAttributes), 4));
+    EXPECT_FALSE(xmlIsPlain(tagWith(maxStateAttributes + 1), 4));
+    auto elements = [](int count) { return "<ZQ48>" + juce::String::repeatedString("<P/>", count - 1) + "</ZQ48>"; };
+    EXPECT_TRUE(xmlIsPlain(elements(maxStateElements), 4));
+    EXPECT_FALSE(xmlIsPlain(elements(maxStateElements + 1), 4));
 }

@@ -299,6 +299,27 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     EXPECT_EQ(plain(p, "monitor"), controlDefs[findControlIndex(std::string_view("monitor"))].defaultValue);
 }
 
+TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
+{
+    write("blank.json", R"({"name": "   "})");
+    write("empty name.json", R"({"name": ""})");
+    write("fine.json", R"({"name": "Fine"})");
+    write("null.json", R"({"name": null})");
+    write("number.json", R"({"name": 5})");
+    write("object.json", R"({"name": {"first": "x"}})");
+    write("truth.json", R"({"name": true})");
+
+    ZQ48Processor p;
+    const juce::StringArray names{"blank", "empty name", "Fine", "null", "number", "object", "truth"};
+    EXPECT_EQ(userNames(p), names);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(p.getProgramName(32 + i), names[i]);
+        // Loaded, it shows the name the list shows.
+        p.loadProgram(32 + i);
+        EXPECT_EQ(p.presetName.get(), names[i]);
+    }
+}
+
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
 {
     ZQ48Processor p;
@@ -501,4 +522,36 @@ TEST_F(UserPresets, ASaveThatWouldReplaceAnotherPresetIsSeenBeforehand)
     // A folder in the file's place is no file to replace.
     ASSERT_TRUE(folder.getChildFile("Dir.json").createDirectory());
     EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Dir"), std::nullopt);
+}
+
+// After a save the host is told that the program list changed, once the new
+// preset is the current program.
+TEST_F(UserPresets, ASaveTellsTheHostItsNewProgramList)
+{
+    struct Recorder : juce::AudioProcessorListener {
+        ZQ48Processor* p = nullptr;
+        int programsTold = 0, countTold = 0, currentTold = -1;
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (!details.programChanged)
+                return;
+            ++programsTold;
+            countTold = p->getNumPrograms();
+            currentTold = p->getCurrentProgram();
+        }
+    };
+    ZQ48Processor p;
+    Recorder recorder;
+    recorder.p = &p;
+    p.addListener(&recorder);
+    p.hostNotices.deliver(); // whatever construction noted
+    recorder.programsTold = 0;
+    ASSERT_TRUE(p.saveUserPreset("Mine"));
+    for (int i = 0; i < 100 && recorder.programsTold == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_GE(recorder.programsTold, 1);
+    EXPECT_EQ(recorder.countTold, 33);
+    EXPECT_EQ(recorder.currentTold, 32);
+    p.removeListener(&recorder);
 }
