@@ -3,6 +3,7 @@
 
 #include "embedded_manual.h"
 #include "manual_resources.h"
+#include "page.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,22 @@ TEST(ManualResources, EveryPictureDecodesAtAUsableSize)
         ASSERT_TRUE(img.isValid()) << e.file;
         EXPECT_GE(img.getWidth(), 490) << e.file;
         EXPECT_LE(img.getWidth(), 1600) << e.file;
+    }
+}
+
+// A reader sees each picture whole: scaled to the page's widest text column
+// it stays within about 520 pixels of height, which leaves room for its
+// caption in the window at its default size.
+TEST(ManualResources, EveryPictureIsSeenWholeAtTheWidestColumn)
+{
+    const float column = Page::textWidth(100000);
+    for (const auto& e : entries) {
+        if (juce::String(e.file).endsWith(".md"))
+            continue;
+        const auto [data, size] = getResourceByFilename(e.file);
+        const juce::Image img = juce::ImageFileFormat::loadFrom(data, static_cast<std::size_t>(size));
+        ASSERT_TRUE(img.isValid()) << e.file;
+        EXPECT_LE(static_cast<float>(img.getHeight()) * column / static_cast<float>(img.getWidth()), 525.0f) << e.file;
     }
 }
 

@@ -70,70 +70,110 @@ void drawCords(juce::Image& picture, zq::PanelView48& canvas)
         canvas.drawCable(g, c.rope.toPath(), c.colour, false);
 }
 
+constexpr int gap = 12;                    // output pixels between pieces and between rows
+const juce::Colour background(0xff0e0e0f); // the editor's background, behind the gaps
+
+using SourceRows = std::vector<std::vector<juce::Rectangle<double>>>;
+
+double rowWidth(const std::vector<juce::Rectangle<double>>& row)
+{
+    double w = 0;
+    for (const auto& piece : row)
+        w += piece.getWidth();
+    return w;
+}
+
+// The pieces of `source` (its pixels) scaled by `scale` and laid out: each
+// row's pieces side by side, top-aligned, the rows one below the other.
+juce::Image compose(const juce::Image& source, const SourceRows& rows, double scale)
+{
+    int width = 0, height = -gap;
+    std::vector<int> rowHeights;
+    for (const auto& row : rows) {
+        int w = -gap, h = 0;
+        for (const auto& piece : row) {
+            w += juce::roundToInt(piece.getWidth() * scale) + gap;
+            h = std::max(h, juce::roundToInt(piece.getHeight() * scale));
+        }
+        width = std::max(width, w);
+        height += h + gap;
+        rowHeights.push_back(h);
+    }
+    juce::Image out(juce::Image::RGB, width, height, true);
+    juce::Graphics g(out);
+    g.fillAll(background);
+    int y = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int x = 0;
+        for (const auto& piece : rows[r]) {
+            const int w = juce::roundToInt(piece.getWidth() * scale), h = juce::roundToInt(piece.getHeight() * scale);
+            g.drawImageAt(resampleArea(source, piece, w, h), x, y);
+            x += w + gap;
+        }
+        y += rowHeights[r] + gap;
+    }
+    return out;
+}
+
 juce::Image canvasPicture(const PicturePlan& plan, const juce::Image& canvas)
 {
     const auto& a = zq::PanelAssets::get();
-    const double k = a.pxmm * 0.5 * canvasScale; // picture pixels per millimetre
+    const double k = a.pxmm * 0.5 * canvasScale; // canvas pixels per millimetre
     const juce::Rectangle<double> whole(0, 0, canvas.getWidth(), canvas.getHeight());
     juce::Rectangle<double> area = whole;
     if (!plan.regions.empty()) {
         juce::Rectangle<float> mm = region(a.layout, plan.regions.front());
         for (const char* r : plan.regions)
             mm = mm.getUnion(region(a.layout, r));
-        const float w = mm.getWidth();
-        mm = mm.withLeft(mm.getX() + w * plan.from).withWidth(w * (plan.to - plan.from)).expanded(0, marginMm);
+        mm = mm.expanded(0, marginMm);
         area = juce::Rectangle<double>::leftTopRightBottom((mm.getX() - a.x0) * k, (mm.getY() - a.y0) * a.cosT * k,
                                                            (mm.getRight() - a.x0) * k,
                                                            (mm.getBottom() - a.y0) * a.cosT * k)
                    .getIntersection(whole);
     }
-    const double widthMm = area.getWidth() / k;
-    const int w = juce::roundToInt(widthMm * pixelsPerMm(widthMm, plan.maxWidth));
-    const int h = juce::roundToInt(area.getHeight() * w / area.getWidth());
-    return resampleArea(canvas, area, w, h);
+    SourceRows rows;
+    for (const auto& row : plan.pieces) {
+        auto& out = rows.emplace_back();
+        for (const auto& f : row)
+            out.emplace_back(area.getX() + f.getX() * area.getWidth(), area.getY() + f.getY() * area.getHeight(),
+                             f.getWidth() * area.getWidth(), f.getHeight() * area.getHeight());
+    }
+    if (rows.empty())
+        rows = {{area}};
+    if (rows.size() == 1 && rows.front().size() == 1)
+        rows.front().front() = widenedTo(rows.front().front(), minAspect, whole);
+
+    double widest = 0;
+    for (const auto& row : rows)
+        widest = std::max(widest, rowWidth(row));
+    const double widthMm = widest / k;
+    return compose(canvas, rows, pixelsPerMm(widthMm, plan.maxWidth) / k);
 }
 
 juce::Image editorPicture(const PicturePlan& plan, ZQ48Editor& editor)
 {
+    editor.topBar.setView(plan.view);
+    editor.setView(plan.view, false);
     editor.showPage(plan.page);
     const juce::Image window = editor.createComponentSnapshot(editor.getLocalBounds(), true, canvasScale);
     editor.showPage(0);
+    editor.topBar.setView(1);
+    editor.setView(1, false);
 
-    const auto band = plan.band.isEmpty() ? juce::Range<int>(0, editor.getHeight()) : plan.band;
-    auto rows = plan.rows;
+    SourceRows rows;
+    for (const auto& row : plan.pieces) {
+        auto& out = rows.emplace_back();
+        for (const auto& piece : row)
+            out.push_back(piece.toDouble() * canvasScale);
+    }
     if (rows.empty())
-        rows = {{{0, editor.getWidth()}}};
-    constexpr int gap = 12; // output pixels between rows and between the spans of a row
-    auto rowWidth = [](const std::vector<juce::Range<int>>& row) {
-        int w = 0;
-        for (const auto& span : row)
-            w += span.getLength();
-        return w;
-    };
-    int widest = 0;
+        rows = {{editor.getLocalBounds().toDouble() * canvasScale}};
+    double widest = 0;
     for (const auto& row : rows)
-        widest = std::max(widest, rowWidth(row));
+        widest = std::max(widest, rowWidth(row) / canvasScale);
     // Pixels per base pixel: as wide as allowed, never more than 1.5.
     const double s = std::min(1.5, static_cast<double>(plan.maxWidth) / widest);
-    const int rowHeight = juce::roundToInt(band.getLength() * s);
-
-    int width = 0;
-    for (const auto& row : rows)
-        width = std::max(width, juce::roundToInt(rowWidth(row) * s) + gap * (static_cast<int>(row.size()) - 1));
-    juce::Image out(juce::Image::RGB, width, static_cast<int>(rows.size()) * (rowHeight + gap) - gap, true);
-    juce::Graphics g(out);
-    g.fillAll(juce::Colour(0xff0e0e0f)); // the editor's background
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        int x = 0;
-        for (const auto& span : rows[r]) {
-            const int w = juce::roundToInt(span.getLength() * s);
-            const juce::Rectangle<double> source(span.getStart() * canvasScale, band.getStart() * canvasScale,
-                                                 span.getLength() * canvasScale, band.getLength() * canvasScale);
-            g.drawImageAt(resampleArea(window, source, w, rowHeight), x, static_cast<int>(r) * (rowHeight + gap));
-            x += w + gap;
-        }
-    }
-    return out;
+    return compose(window, rows, s / canvasScale);
 }
 
 void plugCords(ZQ48Processor& processor, zq::PanelView48& canvas)

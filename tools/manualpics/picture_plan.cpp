@@ -7,31 +7,38 @@ namespace manualpics {
 const std::vector<PicturePlan>& picturePlans()
 {
     using enum Source;
+    using R = juce::Rectangle<float>;
     static const std::vector<PicturePlan> plans = {
-        {"all.jpg", canvas, {}, 0, 1, 1000},
+        {"all.jpg", editor, {}, {}, 1200, 0, 3},
         {"env.jpg", canvas, {"DUAL ENVELOPE"}},
         {"filters.jpg", canvas, {"VCF-1  LOW PASS", "VCF-2  MULTIMODE"}},
         {"kb-panel.jpg", canvas, {"KEYBOARD CONTROLLER"}},
         {"keyboard.jpg", canvas, {"cabinet:keys"}},
         {"lfo-sh.jpg", canvas, {"LFO-1", "LFO-2", "SAMPLE & HOLD"}},
-        {"mixer-mult.jpg", canvas, {"MIXER", "MULTIPLES"}},
+        // With POWER, which completes the row and has no picture of its own.
+        {"mixer-mult.jpg", canvas, {"MIXER", "POWER"}},
         {"output.jpg", canvas, {"OUTPUT"}},
-        {"overview.jpg", editor, {}, 0, 1, 1200},
-        {"patchbay.jpg", cords, {"VCO-1", "VCF-2  MULTIMODE", "SAMPLE & HOLD"}, 0, 1, 1200},
-        // The control module is narrow and tall; beside the pulse shaper it
-        // keeps a size that fits on a screen.
-        {"seq-clock.jpg", canvas, {"PULSE SHAPER", "CONTROL"}},
-        // The outputs with the twelfth step, for the same reason.
-        {"seq-outputs.jpg", canvas, {"SEQUENCER", "OUTPUTS"}, 0.755f, 1},
-        // The row labels and the first four steps.
-        {"seq-steps.jpg", canvas, {"SEQUENCER"}, 0, 0.355f},
+        {"overview.jpg", editor, {}, {}, 1200},
+        // The cords' lowest points, without the rest of the lower row.
+        {"patchbay.jpg", cords, {"VCO-1", "VCF-2  MULTIMODE", "SAMPLE & HOLD"}, {{R(0, 0, 1, 0.85f)}}, 1200},
+        // The two narrow modules cut above the CLOCK: the upper half beside
+        // the lower one.
+        {"seq-clock.jpg", canvas, {"PULSE SHAPER", "CONTROL"}, {{R(0, 0, 1, 0.452f), R(0, 0.452f, 1, 0.548f)}}},
+        // The twelfth step and the outputs, PARALLEL beside SERIES.
+        {"seq-outputs.jpg",
+         canvas,
+         {"SEQUENCER", "OUTPUTS"},
+         {{R(0.755f, 0, 0.245f, 0.42f), R(0.755f, 0.42f, 0.245f, 0.58f)}}},
+        // The row labels and the first nine steps.
+        {"seq-steps.jpg", canvas, {"SEQUENCER"}, {{R(0, 0, 0.75f, 1)}}},
         {"sequencer.jpg", canvas, {"cabinet:seq"}},
-        // The four boxes of settings, two and two.
-        {"settings.jpg", editor, {}, 0, 1, 1200, 1, {46, 650}, {{{0, 900}}, {{900, 1800}}}},
+        // The first two of the four columns of settings, VOICES and CHARACTER.
+        {"settings.jpg", editor, {}, {{R(0, 46, 900, 604)}}, 1200, 1},
         // The bar's left part (presets, SAVE, RANDOM) above its view and page
         // buttons, without the empty middle.
-        {"topbar.jpg", editor, {}, 0, 1, 1200, 0, {0, 46}, {{{0, 744}}, {{744, 1126}, {1500, 1800}}}},
-        {"vcas.jpg", canvas, {"VCA-1", "VCA-2"}},
+        {"topbar.jpg", editor, {}, {{R(0, 0, 744, 46)}, {R(744, 0, 382, 46), R(1500, 0, 300, 46)}}, 1200},
+        // The two modules cut between OUT and the LIN / EXP switch.
+        {"vcas.jpg", canvas, {"VCA-1", "VCA-2"}, {{R(0, 0, 1, 0.49f), R(0, 0.49f, 1, 0.51f)}}},
         {"vcos.jpg", canvas, {"VCO-1", "VCO-3"}},
     };
     return plans;
@@ -39,8 +46,21 @@ const std::vector<PicturePlan>& picturePlans()
 
 double pixelsPerMm(double widthMm, int maxWidth)
 {
-    const double s = std::max(3.0, 490.0 / widthMm);
+    const double s = std::max(3.0, 760.0 / widthMm);
     return std::min(s, maxWidth / widthMm);
+}
+
+juce::Rectangle<double> widenedTo(juce::Rectangle<double> area, double aspect, juce::Rectangle<double> bounds)
+{
+    const double w = area.getHeight() * aspect;
+    if (area.getWidth() >= w)
+        return area;
+    area = area.withSizeKeepingCentre(w, area.getHeight());
+    if (area.getX() < bounds.getX())
+        area.setX(bounds.getX());
+    if (area.getRight() > bounds.getRight())
+        area.setX(std::max(bounds.getX(), bounds.getRight() - w));
+    return area.getIntersection(bounds.withY(area.getY()).withHeight(area.getHeight()));
 }
 
 } // namespace manualpics

@@ -9,11 +9,19 @@
 
 namespace manualpics {
 
+// The manual shows a picture at most 760 pixels wide; at this aspect or wider
+// it stays within about 520 pixels of height, so a reader sees it whole.
+constexpr double minAspect = 1.46;
+
 enum class Source {
     canvas, // the panel at rest, composed from the panel files at full size
     cords,  // the same with a few patch cords drawn by the canvas
     editor, // the editor window at its base size
 };
+
+// Rows of pieces set side by side, the rows one below the other: a tall
+// subject cut in two and laid out beside itself stays legible on the page.
+using PieceRows = std::vector<std::vector<juce::Rectangle<float>>>;
 
 struct PicturePlan {
     const char* file; // file name in resources/manual/img
@@ -21,21 +29,27 @@ struct PicturePlan {
     // Canvas pictures: the names of the panels (or "cabinet:" and a cabinet
     // key of the layout) whose union is shown; none for the whole canvas.
     std::vector<const char*> regions;
-    float from = 0.0f, to = 1.0f; // the horizontal part of that union shown
-    int maxWidth = 1600;          // pixels
-    // Editor pictures: the page shown (0 panel, 1 Settings), the band of the
-    // window shown (base pixels; empty for the whole window) and, for a long
-    // strip, the rows it is laid out in: each row the horizontal spans of the
-    // band set side by side, so that the picture stays legible on the page.
+    // The pieces shown: for canvas pictures fractions of that union, for
+    // editor pictures base pixels of the window. Empty: all of it. A canvas
+    // picture of one piece narrower than `minAspect` is widened about its
+    // centre, showing the panel around it.
+    PieceRows pieces{};
+    int maxWidth = 1600; // pixels
+    // Editor pictures: the page shown (0 panel, 1 Settings) and the view of
+    // the panel (0 sequencer, 1 console, 2 keyboard, 3 all).
     int page = 0;
-    juce::Range<int> band{};
-    std::vector<std::vector<juce::Range<int>>> rows{};
+    int view = 1;
 };
 
 const std::vector<PicturePlan>& picturePlans();
 
 // Pixels per millimetre for a region `widthMm` wide: 3, raised so that the
-// picture is at least 490 pixels wide, lowered so it is at most `maxWidth`.
+// picture fills the manual's widest column (760 pixels), lowered so it is at
+// most `maxWidth`.
 double pixelsPerMm(double widthMm, int maxWidth);
+
+// `area` widened about its centre to at least `aspect`, kept inside `bounds`
+// where it fits.
+juce::Rectangle<double> widenedTo(juce::Rectangle<double> area, double aspect, juce::Rectangle<double> bounds);
 
 } // namespace manualpics
