@@ -51,11 +51,15 @@ ManualView::ManualView(std::map<juce::String, juce::String> texts, Page::ImagePr
     closeButton.onClick = [this] { closeClicked(); };
 
     setWantsKeyboardFocus(true);
+    // First in line when the window picks a component to focus.
+    setExplicitFocusOrder(1);
+    addMouseListener(&focusKeeper, true);
     setLanguage(startLanguage(systemLanguage(), docs));
 }
 
 ManualView::~ManualView()
 {
+    removeMouseListener(&focusKeeper);
     viewport.onScroll = nullptr;
     viewport.setViewedComponent(nullptr, false);
 }
@@ -154,6 +158,12 @@ void ManualView::mouseDown(const juce::MouseEvent& e)
             scrollTo(std::max(0, blockTop(k) - headingSlack));
             return;
         }
+}
+
+void ManualView::FocusKeeper::mouseDown(const juce::MouseEvent&)
+{
+    if (view.isShowing() && !view.hasKeyboardFocus(true))
+        view.grabKeyboardFocus();
 }
 
 void ManualView::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

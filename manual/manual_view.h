@@ -66,6 +66,16 @@ class ManualView : public juce::Component {
     std::vector<juce::Rectangle<int>> tocRows; // clickable row of each entry, written by paint
 
   private:
+    // Any press inside the view, on its buttons and scroll bar too, gives the
+    // view the keyboard focus again when it was elsewhere (say, the window
+    // came to the front after the manual opened and focused a control behind
+    // it), so that Escape and the page keys keep reaching it.
+    struct FocusKeeper : juce::MouseListener {
+        explicit FocusKeeper(ManualView& v) : view(v) {}
+        void mouseDown(const juce::MouseEvent&) override;
+        ManualView& view;
+    };
+
     void englishClicked();
     void spanishClicked();
     void closeClicked();
@@ -74,6 +84,7 @@ class ManualView : public juce::Component {
     int sidebar() const;
 
     std::size_t paintedEntry = 0; // the highlighted entry when last painted
+    FocusKeeper focusKeeper{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ManualView)
 };
