@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 #include <set>
 
 #include "midi_controllers.h"
@@ -15,6 +15,14 @@
 #include "zq48_processor.h"
 
 namespace {
+
+// The names of the root's own properties, held for the life of the program:
+// the framework's reader looks every attribute name up in a shared pool of
+// names, which would otherwise come to hold a name in whatever spelling a
+// damaged state gave it first.
+const juce::Identifier presetNameProperty{"presetName"};
+const juce::Identifier cablesProperty{"cables"};
+const juce::Identifier midiMapProperty{"midiMap"};
 
 // The controller number at the start of a "midiMap" piece: blanks, a sign,
 // then digits up to the first other character; no digits give 0. Numbers too
@@ -38,8 +46,8 @@ void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::ValueTree state = apvts.copyState();
     const juce::var document = Patch::toVar(capturePatch(presetName.get(), {}));
-    state.setProperty("presetName", presetName.get(), nullptr);
-    state.setProperty("cables", juce::JSON::toString(document["cables"], true), nullptr);
+    state.setProperty(presetNameProperty, presetName.get(), nullptr);
+    state.setProperty(cablesProperty, juce::JSON::toString(document["cables"], true), nullptr);
 
     juce::StringArray pairs;
     for (int c = 0; c < static_cast<int>(ccMap.size()); ++c) {
@@ -47,7 +55,7 @@ void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
         if (index >= 0 && index < paramIds.size())
             pairs.add(juce::String(c) + "=" + paramIds[index]);
     }
-    state.setProperty("midiMap", pairs.joinIntoString(","), nullptr);
+    state.setProperty(midiMapProperty, pairs.joinIntoString(","), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -57,18 +65,17 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
 {
     // A block that is not a state of this instrument changes nothing at all:
     // not framed as one, cut short, XML the reader must not be given, or a
-    // tree of another type.
+    // tree of another type. Of a state, only what the instrument understands
+    // is kept, so that the state it saves next is the one it saves after that.
     const auto xml = readStateXml(data, sizeInBytes);
-    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString()) // the exact type, case included
-        return;
-    juce::ValueTree tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.isValid())
-        return;
+    if (xml == nullptr || std::strcmp(xml->getTagName().toRawUTF8(), apvts.state.getType().toString().toRawUTF8()) != 0)
+        return; // the exact type, byte for byte
+    juce::ValueTree tree = understoodState(*xml, apvts.state.getType(), paramIds);
 
-    presetName.set(tree.getProperty("presetName", "Init").toString());
+    presetName.set(tree.getProperty(presetNameProperty, "Init").toString());
 
     auto* document = new juce::DynamicObject();
-    document->setProperty("cables", parseJsonSafely(tree.getProperty("cables", "[]").toString()));
+    document->setProperty("cables", parseJsonSafely(tree.getProperty(cablesProperty, "[]").toString()));
     std::vector<Cable> cords = Patch::fromVar(juce::var(document)).cables;
 
     // The assignments, under the rules of learning: only controllers that
@@ -76,7 +83,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     // controller or for one parameter, the later one wins.
     for (auto& cc : ccMap)
         cc.store(-1);
-    for (const auto& piece : juce::StringArray::fromTokens(tree.getProperty("midiMap", {}).toString(), ",", {})) {
+    for (const auto& piece : juce::StringArray::fromTokens(tree.getProperty(midiMapProperty, {}).toString(), ",", {})) {
         const int c = leadingInteger(piece.upToFirstOccurrenceOf("=", false, false));
         const int index =
             piece.containsChar('=') ? paramIds.indexOf(piece.fromFirstOccurrenceOf("=", false, false)) : -1;
@@ -88,24 +95,33 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
         ccMap[static_cast<size_t>(c)].store(index);
     }
 
-    tree.removeProperty("presetName", nullptr);
-    tree.removeProperty("cables", nullptr);
-    tree.removeProperty("midiMap", nullptr);
-
-    // A parameter entry whose value is not a number a parameter can hold (not
-    // finite, or beyond the range of a float) is dropped here,
-    // so that the parameter takes its default below without the audio thread
-    // ever reading the bad value.
-    for (int i = tree.getNumChildren(); --i >= 0;) {
-        const juce::var value = tree.getChild(i).getProperty("value");
-        if (!value.isVoid() && !(std::abs(static_cast<double>(value)) <= std::numeric_limits<float>::max()))
-            tree.removeChild(i, nullptr);
-    }
+    tree.removeProperty(presetNameProperty, nullptr);
+    tree.removeProperty(cablesProperty, nullptr);
+    tree.removeProperty(midiMapProperty, nullptr);
 
     std::set<juce::String> stored;
     for (const auto& child : tree)
-        if (child.hasProperty("id"))
-            stored.insert(child.getProperty("id").toString());
+        stored.insert(child.getProperty("id").toString());
+
+    // Every parameter gets an entry with a value, its default where the state
+    // gives none. The framework would make an entry without a value for a
+    // parameter already at its default, and the next save would then depend
+    // on what the instrument held before. Entries for parameters the state
+    // lacks go last, ordered by id, where the framework would add them.
+    const auto defaultOf = [this](const juce::String& id) {
+        const auto* parameter = apvts.getParameter(id);
+        return juce::var(parameter->convertFrom0to1(parameter->getDefaultValue()));
+    };
+    for (auto child : tree)
+        if (!child.hasProperty("value"))
+            child.setProperty("value", defaultOf(child.getProperty("id").toString()), nullptr);
+    juce::StringArray missing;
+    for (const auto& id : paramIds)
+        if (stored.count(id) == 0)
+            missing.add(id);
+    missing.sort(false);
+    for (const auto& id : missing)
+        tree.appendChild(juce::ValueTree("PARAM", {{"id", id}, {"value", defaultOf(id)}}), nullptr);
 
     apvts.replaceState(tree);
 

@@ -1,7 +1,10 @@
 #include "state_blob.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +23,32 @@ bool isNameChar(juce::juce_wchar c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == ':' || c == '.';
+}
+
+// A name is plain when every byte of it is one of those characters. The
+// framework keeps names in a pool shared by the whole program, which may
+// hold a name in another spelling (a character in more bytes than UTF-8
+// needs, from other input); such a name would be written in that spelling.
+bool isPlainName(const juce::String& name)
+{
+    const char* c = name.toRawUTF8();
+    if (*c == 0)
+        return false;
+    for (; *c != 0; ++c)
+        if (!isNameChar(static_cast<unsigned char>(*c)))
+            return false;
+    return true;
+}
+
+// An entry without a value stands for the parameter's default (the framework
+// wrote such entries for parameters left at their defaults); one whose value is not a
+// number a parameter can hold (not finite, or beyond the range of a float)
+// is dropped, so that the parameter takes its default without the audio
+// thread ever reading the bad value.
+bool hasHoldableValue(const juce::XmlElement& entry)
+{
+    return !entry.hasAttribute("value") ||
+           std::abs(entry.getStringAttribute("value").getDoubleValue()) <= std::numeric_limits<float>::max();
 }
 
 // Reads the XML text character by character, mirroring what the framework's
@@ -233,7 +262,51 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
         return nullptr;
     if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
         return nullptr;
-    if (!xmlIsPlain(juce::String::fromUTF8(bytes + 8, length), maxStateNesting))
+    // Read character by character and written anew, so that a character
+    // spelled in more bytes than UTF-8 needs is read as that character
+    // everywhere, names included, rather than some places by its bytes and
+    // others by what they decode to.
+    const juce::String text(juce::CharPointer_UTF8(bytes + 8), static_cast<size_t>(length));
+    if (!xmlIsPlain(text, maxStateNesting))
         return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
+    return juce::parseXML(text);
+}
+
+juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identifier& type,
+                                const juce::StringArray& ids)
+{
+    juce::ValueTree tree(type);
+    for (int i = 0; i < root.getNumAttributes(); ++i) {
+        const juce::String name = root.getAttributeName(i);
+        if (isPlainName(name))
+            tree.setProperty(name, root.getAttributeValue(i), nullptr);
+    }
+
+    // The parameter index of each child that is a parameter entry, -1 for
+    // any other child.
+    std::vector<int> entries;
+    std::vector<int> lastEntryOf(static_cast<size_t>(ids.size()), -1);
+    for (const auto* child : root.getChildIterator()) {
+        int index = -1;
+        if (!child->isTextElement() && std::strcmp(child->getTagName().toRawUTF8(), "PARAM") == 0 &&
+            hasHoldableValue(*child))
+            index = ids.indexOf(child->getStringAttribute("id"));
+        if (index >= 0)
+            lastEntryOf[static_cast<size_t>(index)] = static_cast<int>(entries.size());
+        entries.push_back(index);
+    }
+
+    int position = 0;
+    for (const auto* child : root.getChildIterator()) {
+        const int index = entries[static_cast<size_t>(position)];
+        if (index >= 0 && lastEntryOf[static_cast<size_t>(index)] == position) {
+            juce::ValueTree entry("PARAM");
+            entry.setProperty("id", ids[index], nullptr);
+            if (child->hasAttribute("value"))
+                entry.setProperty("value", child->getStringAttribute("value"), nullptr);
+            tree.appendChild(entry, nullptr);
+        }
+        ++position;
+    }
+    return tree;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 // Deepest nesting of elements accepted in a state (the instrument writes two:
 // the root and its parameters).
@@ -43,3 +44,14 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 // not looked at, as the reader does not read it. Takes time in proportion to
 // the text's length.
 bool xmlIsPlain(const juce::String& text, int maxDepth);
+
+// The part of a state's XML that the instrument understands, as a value tree
+// of type `type`: the root's attributes whose names are plain ASCII names,
+// and the "PARAM" children whose "id" is one of `ids` and whose "value", if
+// they have one, a float holds (finite), each with just those two
+// attributes; of two entries
+// for one id the later one is kept, where it stands. Other elements, text,
+// nested elements, unknown ids and names that are not plain are dropped, so
+// that the tree, saved and read again, is the same tree.
+juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identifier& type,
+                                const juce::StringArray& ids);

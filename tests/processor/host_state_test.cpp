@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <string>
 
 #include "control_lookup.h"
 #include "processor_test_support.h"
@@ -27,15 +29,21 @@ juce::MemoryBlock stateOf(ZQ48Processor& p)
     return block;
 }
 
-// A state block around any XML text: magic, length, text, zero byte.
-juce::MemoryBlock framed(const juce::String& xml)
+// A state block around the bytes of any XML text: magic, length, text, zero
+// byte.
+juce::MemoryBlock framedBytes(const std::string& xml)
 {
     juce::MemoryOutputStream out;
     out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(xml.getNumBytesAsUTF8()));
-    out.write(xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeInt(static_cast<int>(xml.size()));
+    out.write(xml.data(), xml.size());
     out.writeByte(0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock framed(const juce::String& xml)
+{
+    return framedBytes(xml.toStdString());
 }
 
 juce::String xmlOf(const juce::MemoryBlock& state)
@@ -61,6 +69,45 @@ std::vector<float> parameterValues(ZQ48Processor& p)
 juce::String everything(ZQ48Processor& p)
 {
     return xmlOf(stateOf(p));
+}
+
+// Restores `block`, then checks that what the instrument saves next comes
+// back byte for byte through another restore, into this instance and into a
+// fresh one. Returns that state.
+juce::MemoryBlock restoredStateRoundTrips(ZQ48Processor& p, const juce::MemoryBlock& block, const std::string& what)
+{
+    restore(p, block);
+    const auto saved = stateOf(p);
+    restore(p, saved);
+    EXPECT_TRUE(stateOf(p) == saved) << what;
+    ZQ48Processor fresh;
+    restore(fresh, saved);
+    EXPECT_TRUE(stateOf(fresh) == saved) << what;
+    return saved;
+}
+
+// Checks that a saved state holds only what the instrument writes: the
+// root's properties with plain names, and one "PARAM" entry with an id (and
+// a value) for every parameter.
+void expectOnlyUnderstoodParts(ZQ48Processor& p, const juce::MemoryBlock& saved, const std::string& what)
+{
+    const auto* bytes = static_cast<const char*>(saved.getData());
+    const std::string text(bytes + 8, saved.getSize() - 9);
+    for (const char c : text)
+        ASSERT_GE(static_cast<signed char>(c), 0) << what << ": the state the instrument writes is plain ASCII";
+    auto xml = juce::parseXML(juce::String(text));
+    ASSERT_NE(xml, nullptr) << what;
+    EXPECT_EQ(xml->getNumChildElements(), p.paramIds.size()) << what;
+    std::set<juce::String> ids;
+    for (const auto* child : xml->getChildIterator()) {
+        EXPECT_EQ(child->getTagName(), "PARAM") << what;
+        // A parameter that never moved since its entry was made has no value yet.
+        EXPECT_EQ(child->getNumAttributes(), child->hasAttribute("value") ? 2 : 1) << what;
+        EXPECT_TRUE(p.paramIds.contains(child->getStringAttribute("id"))) << what;
+        EXPECT_TRUE(std::isfinite(child->getStringAttribute("value", "0").getDoubleValue())) << what;
+        ids.insert(child->getStringAttribute("id"));
+    }
+    EXPECT_EQ(static_cast<int>(ids.size()), p.paramIds.size()) << what;
 }
 
 // Sets an unusual instrument: every parameter moved, a name, cords, controllers.
@@ -143,6 +190,7 @@ TEST(HostState, RoundTripIntoAFreshInstance)
     for (size_t c = 0; c < 128; ++c)
         EXPECT_EQ(b.ccMap[c].load(), a.ccMap[c].load()) << c;
     EXPECT_EQ(everything(b), everything(a));
+    EXPECT_TRUE(stateOf(b) == block) << "saved again, byte for byte";
 }
 
 TEST(HostState, RestoreNeitherStartsNorStopsTheSequencer)
@@ -368,6 +416,74 @@ TEST(HostState, MidiMapPiecesAreRestoredUnderTheRulesOfLearning)
             expected[static_cast<size_t>(cc)] = p.paramIds.indexOf(id);
         for (size_t cc = 0; cc < 128; ++cc)
             EXPECT_EQ(p.ccMap[cc].load(), expected[cc]) << c.map << " controller " << cc;
+    }
+}
+
+TEST(HostState, KeepsOnlyWhatItUnderstandsAndRoundTripsExactly)
+{
+    // Foreign elements and attributes, text, nested entries, unknown ids, an
+    // id twice, values no parameter holds, and names spelled with UTF-8
+    // sequences longer than needed, which read as the characters they spell
+    // (0xc0 0xad as "-", 0xc1 0x81 as "A"): one spells a foreign element, one
+    // a parameter entry, one a foreign attribute of the root, written plainly.
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                            "<ZQ48 extra=\"kept\" q\xc0\xad\xc0\xadz=\"badly spelled\" presetName=\"Foreign\" "
+                            "cables=\"[]\" midiMap=\"1=drift\">"
+                            "text before"
+                            "<PARAM id=\"vcf1_cutoff\" value=\"0.25\"/>"
+                            "<PARAM id=\"drift\" value=\"0.125\" extra=\"dropped\">inner text"
+                            "<PARAM id=\"vco2_pw\" value=\"0.9\"/></PARAM>"
+                            "<OTHER id=\"vco1_pw\" value=\"0.9\"/>"
+                            "<PARAM id=\"no_such\" value=\"1\"/>"
+                            "<PARAM id=\"vcf1_res\" value=\"nan\"/>"
+                            "<PARAM id=\"vcf2_res\" value=\"-inf\"/>"
+                            "<PARAM id=\"vco3_pw\" value=\"1e300\"/>"
+                            "<PARAM id=\"vco3_mod1\"/>"
+                            "<P\xc0\xad"
+                            "AM id=\"vcf2_mod4\" value=\"0.9\"/>"
+                            "<P\xc1\x81RAM id=\"vca2_lvl1\" value=\"0.5\"/>"
+                            "text &amp; more"
+                            "<PARAM id=\"vcf1_cutoff\" value=\"0.75\"/>"
+                            "</ZQ48>";
+    ZQ48Processor p;
+    makeUnusual(p);
+    const auto saved = restoredStateRoundTrips(p, framedBytes(xml), "foreign state");
+    expectOnlyUnderstoodParts(p, saved, "foreign state");
+
+    auto root = juce::parseXML(xmlOf(saved));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getNumAttributes(), 5) << "the root's own attributes, then the three";
+    EXPECT_EQ(root->getAttributeName(0), "extra");
+    EXPECT_EQ(root->getStringAttribute("extra"), "kept");
+    EXPECT_EQ(root->getAttributeName(1), "q--z");
+    EXPECT_EQ(p.presetName.get(), "Foreign");
+    EXPECT_EQ(p.ccMap[1].load(), p.paramIds.indexOf("drift"));
+
+    const auto value = [&](const char* id) { return p.apvts.getRawParameterValue(id)->load(); };
+    EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.75f) << "of two entries for one id, the later one";
+    EXPECT_FLOAT_EQ(value("drift"), 0.125f);
+    EXPECT_FLOAT_EQ(value("vca2_lvl1"), 0.5f);
+    for (const char* id : {"vco2_pw", "vco1_pw", "vcf1_res", "vcf2_res", "vco3_pw", "vco3_mod1", "vcf2_mod4"}) {
+        auto* parameter = p.apvts.getParameter(id);
+        EXPECT_EQ(parameter->getValue(), parameter->getDefaultValue()) << id;
+    }
+}
+
+// Every input that fuzzing has found or was seeded with: whatever it does,
+// the state saved after it comes back byte for byte and holds nothing the
+// instrument does not understand.
+TEST(HostState, FuzzCorpusStatesRoundTripExactly)
+{
+    const juce::File corpus(ZQ48_HOST_STATE_CORPUS_DIR);
+    const auto files = corpus.findChildFiles(juce::File::findFiles, false);
+    ASSERT_FALSE(files.isEmpty());
+    ZQ48Processor p;
+    for (const auto& file : files) {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(file.loadFileAsData(block)) << file.getFileName();
+        const std::string what = file.getFileName().toStdString();
+        const auto saved = restoredStateRoundTrips(p, block, what);
+        expectOnlyUnderstoodParts(p, saved, what);
     }
 }
 
