@@ -98,6 +98,15 @@ const PatchCase patchCases[] = {
          set(e, ctl::vcf2_lvl4, 1.0f);
          set(e, ctl::vca1_lvl2, 0.7f);
      }},
+    {"ring modulator: VCO-1 by VCO-2 into VCF-2, high-pass", 4, 0, 2, 0,
+     [](ZQ48Engine& e) {
+         set(e, ctl::rm_x, 0);
+         set(e, ctl::rm_y, 1);
+         set(e, ctl::vco2_range, 4);
+         set(e, ctl::vcf2_mode, 0);
+         set(e, ctl::vcf2_lvl4, 0.9f);
+         set(e, ctl::vca1_lvl2, 0.7f);
+     }},
     {"ring modulator: external X and Y, VCO-3 by VCO-1", 3, 0, 2, 0,
      [](ZQ48Engine& e) {
          set(e, ctl::rm_x, 3);
