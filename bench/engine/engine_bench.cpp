@@ -12,6 +12,8 @@
 //                  seconds ago; it and the reverb's tail have died away
 //   Poly6Chord     Poly 6, six notes held
 //   DuoOneNote     Duo, one note held
+//   Poly8ChordFourLanes, Poly6ChordFourLanes: the chords on four lanes per
+//                  vector, as on a processor without AVX2
 //
 //   InitOneNote: the Init patch, one held note, 2x.
 //   Silence: one second right after a note has ended (tails decaying) against
@@ -71,9 +73,10 @@ void measure(benchmark::State& state, ZQ48Engine& e, double seconds)
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void playChord(benchmark::State& state, float voices, int notes)
+void playChord(benchmark::State& state, float voices, int notes, VoicePath path = ZQ48Engine::fastestVoicePath())
 {
     auto e = makeEngine(static_cast<int>(state.range(0)), voices);
+    e->voicePath = path;
     chordPatch(*e);
     for (int k = 0; k < notes; ++k)
         e->keyboard.noteOn(chord[k], 0.8f);
@@ -99,6 +102,16 @@ void Poly6Chord(benchmark::State& state)
 void DuoOneNote(benchmark::State& state)
 {
     playChord(state, 0, 1);
+}
+
+void Poly8ChordFourLanes(benchmark::State& state)
+{
+    playChord(state, 4, 8, VoicePath::fourLanes);
+}
+
+void Poly6ChordFourLanes(benchmark::State& state)
+{
+    playChord(state, 3, 6, VoicePath::fourLanes);
 }
 
 void Poly8Released(benchmark::State& state)
@@ -161,6 +174,8 @@ BENCHMARK(Poly8OneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly8Released)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly6Chord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(DuoOneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly8ChordFourLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly6ChordFourLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(InitOneNote)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterNote)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterAMinute)->Arg(2)->Unit(benchmark::kMillisecond);
