@@ -27,11 +27,19 @@ void UpsamplerStage::process(float in, float out[2]) noexcept
     history[pos] = in;
     history[pos + count] = in;
     const float* h = history + pos;
-    float acc = 0.0f;
-    for (int i = 0; i < count; ++i)
-        acc += taps[i] * h[i];
+    // Eight independent partial sums: one running sum would chain every add
+    // to the one before and leave the processor waiting on each.
+    constexpr int lanes = 8;
+    float acc[lanes]{};
+    int i = 0;
+    for (; i + lanes <= count; i += lanes)
+        for (int l = 0; l < lanes; ++l)
+            acc[l] += taps[i + l] * h[i + l];
+    float sum = ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+    for (; i < count; ++i)
+        sum += taps[i] * h[i];
     out[0] = h[delay];
-    out[1] = acc;
+    out[1] = sum;
 }
 
 Upsampler::Upsampler()
