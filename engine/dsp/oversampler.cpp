@@ -157,6 +157,12 @@ void Oversampler::setFactor(int factor, float lastInput) noexcept
         }
         st.ratePosition = position;
     }
+
+    // Enough zeros, counted at the chain's input, to fill every stage's history.
+    silentRun = 0;
+    silentAfter = 0;
+    for (int d = 0; d < numStages; ++d)
+        silentAfter += static_cast<int32_t>(stages[d].history.size()) << d;
 }
 
 void Oversampler::downsampleAdd(const float* input, float* output, int n) noexcept
@@ -167,6 +173,17 @@ void Oversampler::downsampleAdd(const float* input, float* output, int n) noexce
         return;
     }
     int count = n << numStages;
+
+    // Zeros through stages that hold only zeros give +0 (every partial sum
+    // starts at +0), and adding +0 leaves the output as it is.
+    int zeros = 0;
+    while (zeros < count && input[count - 1 - zeros] == 0.0f)
+        ++zeros;
+    const bool silent = zeros == count && silentRun >= silentAfter;
+    silentRun = zeros == count ? std::min(silentRun + count, silentAfter) : std::min(zeros, silentAfter);
+    if (silent)
+        return;
+
     const float* src = input;
     for (int d = 0; d < numStages; ++d) {
         count /= 2;

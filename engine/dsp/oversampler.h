@@ -34,6 +34,10 @@ struct Oversampler {
     OversamplerStage stages[maxStages];
     int32_t numStages = 0; // 0: factor 1, 1: factor 2, 2: factor 4, 3: factor 8
     std::vector<float> work;
+    // Input samples of 0 V in a row, counted up to silentAfter: once every
+    // stage holds only zeros, a chunk of zeros adds exactly 0 and is skipped.
+    int32_t silentRun = 0;
+    int32_t silentAfter = 0;
 
     void prepare(int factor); // designs every stage and clears them; allocates
     // Switches the chain to another factor without allocating. Stages that

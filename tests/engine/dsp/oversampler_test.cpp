@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -240,6 +241,32 @@ TEST(Oversampler, ChunksJoinSeamlessly)
         const std::vector<float> c = decimate(single, in, 1);
         EXPECT_EQ(a, b) << factor;
         EXPECT_EQ(a, c) << factor;
+    }
+}
+
+// A stretch of 0 V long enough to clear every stage is skipped, chunk by
+// chunk, and gives exactly what decimating it would: zeros, and after it the
+// same samples as from a decimator that ran through it.
+TEST(Oversampler, SilenceIsSkippedWithoutChangingASample)
+{
+    for (int factor : {2, 4, 8}) {
+        std::vector<float> in = noise(static_cast<size_t>(factor) * 500, 3);
+        in.resize(static_cast<size_t>(factor) * 1500, 0.0f); // silence long after the signal
+        const std::vector<float> more = noise(static_cast<size_t>(factor) * 500, 4);
+        in.insert(in.end(), more.begin(), more.end());
+        in.resize(static_cast<size_t>(factor) * 2500, 0.0f);
+        in[static_cast<size_t>(factor) * 2200] = -0.0f;
+
+        Oversampler whole, chunked;
+        whole.prepare(factor);
+        chunked.prepare(factor);
+        const std::vector<float> a = decimate(whole, in, 2500); // one call: nothing to skip
+        const std::vector<float> b = decimate(chunked, in, 32);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(float)), 0) << factor << "x at " << i;
+        EXPECT_GE(chunked.silentRun, chunked.silentAfter) << factor; // it was skipping at the end
+        EXPECT_GT(sig::rms(b, 1600, 2000), 0.1) << factor;
     }
 }
 
