@@ -1,7 +1,7 @@
 // The audio thread renders without pause while the message thread replaces
-// cords, posts actions, sets parameters, learns controllers and reads the
-// state back, and a host thread reads the state as a host saving its project
-// would. Built with ThreadSanitizer (ZQ48_TSAN, tools/tsan-stress.sh) it
+// cords, posts actions, sets parameters, learns controllers, loads programs,
+// restores saved states and reads the state back, and a host thread saves the
+// state as a host saving its project does. Built with ThreadSanitizer (ZQ48_TSAN, tools/tsan-stress.sh) it
 // proves that no data race hides in what the threads share; in the normal
 // build it still checks that everything arrives intact.
 
@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "workload.h"
 
@@ -19,17 +21,17 @@ constexpr int audioBlocks = 4000;
 constexpr juce::uint32 maxMilliseconds = 60000; // a bound for a slow, instrumented build
 } // namespace
 
-TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
+TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeSaveAndRestoreTheState)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     ZQ48Processor p;
     p.prepareToPlay(48000, blockSize);
     const int constructed = p.routingVersion.load(); // loading program 0 set its cords
-    std::atomic<int> cordNotifications {0};
+    std::atomic<int> cordNotifications{0};
     p.cablesChanged = [&] { ++cordNotifications; };
 
-    std::atomic<bool> audioDone {false};
-    std::atomic<int> rendered {0}, nonFinite {0};
+    std::atomic<bool> audioDone{false};
+    std::atomic<int> rendered{0}, nonFinite{0};
     const auto deadline = juce::Time::getMillisecondCounter() + maxMilliseconds;
 
     std::thread audio([&] {
@@ -50,11 +52,26 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
         audioDone.store(true);
     });
 
-    // A host thread that reads what a project save reads, and the status.
-    std::atomic<long> hostReads {0}, hostChecksum {0};
+    // A host thread that saves the state now and then, as a project save
+    // does, and reads the status. The message thread restores the states it
+    // saved.
+    std::atomic<long> hostReads{0}, hostChecksum{0}, hostSaves{0};
+    std::mutex savedLock;
+    std::vector<juce::MemoryBlock> saved;
     std::thread host([&] {
         while (!audioDone.load()) {
             long sum = 0;
+            if (hostReads.load() % 16 == 0) {
+                juce::MemoryBlock state;
+                p.getStateInformation(state);
+                sum += static_cast<long>(state.getSize());
+                const std::scoped_lock lock(savedLock);
+                if (saved.size() < 8)
+                    saved.push_back(std::move(state));
+                else
+                    saved[static_cast<size_t>(hostSaves.load()) % saved.size()] = std::move(state);
+                ++hostSaves;
+            }
             for (const auto& cord : p.getCables())
                 sum += cord.src;
             sum += p.presetName.get().length();
@@ -72,8 +89,25 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
     // own message loop (the parameter state's timer, posted calls).
     juce::Random rng(4848);
     long steps = 0;
+    long restores = 0, programLoads = 0;
     while (!audioDone.load()) {
         workload::messageThreadStep(p, rng, true);
+        if (rng.nextInt(48) == 0) {
+            p.loadProgram(rng.nextInt(p.getNumPrograms()));
+            ++programLoads;
+        }
+        if (rng.nextInt(48) == 0) {
+            juce::MemoryBlock state;
+            {
+                const std::scoped_lock lock(savedLock);
+                if (!saved.empty())
+                    state = saved[static_cast<size_t>(rng.nextInt(static_cast<int>(saved.size())))];
+            }
+            if (state.getSize() > 0) {
+                p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                ++restores;
+            }
+        }
         if (++steps % 64 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
@@ -93,6 +127,11 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeAndReadTheState)
     EXPECT_GT(rendered.load(), 100);
     EXPECT_GT(steps, 100);
     EXPECT_GT(hostReads.load(), 0);
-    std::printf("blocks %d, message thread steps %ld, host reads %ld, cord changes %d\n", rendered.load(), steps,
-                hostReads.load(), p.routingVersion.load());
+    EXPECT_GT(hostSaves.load(), 0);
+    EXPECT_GT(programLoads, 0);
+    EXPECT_GT(restores, 0);
+    std::printf("blocks %d, message thread steps %ld (programs %ld, restores %ld), host reads %ld (saves %ld), "
+                "cord changes %d\n",
+                rendered.load(), steps, programLoads, restores, hostReads.load(), hostSaves.load(),
+                p.routingVersion.load());
 }
