@@ -1,8 +1,8 @@
-// The audio callback: settings once per block, learned controller, routing,
-// queued editor actions, host transport, then the block rendered in chunks of
-// at most 32 samples that end at every MIDI event, the continuous controls
-// gliding 30 % of the remaining way per chunk; last the output channels, the
-// status for the editor and the CPU load.
+// The audio callback: learned controller; parameters, settings, routing and
+// queued editor actions once per block; host transport; then the block
+// rendered in chunks of at most 32 samples that end at every MIDI event, the
+// continuous controls gliding 30 % of the remaining way per chunk; last the
+// output channels, the status for the editor and the CPU load.
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ void ZQ48Processor::smoothPanel() noexcept
 {
     for (int i = 0; i < numControls; ++i) {
         const auto k = static_cast<size_t>(i);
-        const float target = panelParam[k]->load();
+        const float target = panelTarget[k];
         float& value = panelSmoothed[k];
         if (controlDefs[i].steps > 0)
             value = target; // switches take their position at once
@@ -79,10 +79,6 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         return;
     bypassReleased = false;
 
-    // A changed oversampling setting takes effect here, without a gap and
-    // without allocating: prepareToPlay made room for every factor.
-    engine.setFactor(qualityFactor());
-
     // Only a host that breaks its announced block size gets here; the engine
     // renders in chunks, so only these two buffers need the room.
     if (bufL.size() < static_cast<size_t>(n)) {
@@ -105,10 +101,16 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         hostNotices.note(HostNotices::nonParameterState); // the assignments are saved with the project
     }
 
-    // Settings, read every block.
-    KeyboardController& kb = engine.keyboard;
-    const int previousMode = kb.mode;
-    const int previousVoices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
+    // What the other threads set is read here, once per block: parameters,
+    // settings, routing and the number of queued actions. It is taken up
+    // only when no program, RANDOM or restored state was under way while it
+    // was read; else this block keeps the previous block's and the next
+    // block tries again, so that a program lands whole at one block.
+    const int versionBefore = patchVersion.load();
+    const bool changingBefore = patchChanging.load() != 0;
+    std::array<float, numControls> targets;
+    for (size_t k = 0; k < targets.size(); ++k)
+        targets[k] = panelParam[k]->load();
     SettingValues settings;
     settings.voices = readSetting("voices");
     settings.droop = readSetting("droop");
@@ -118,40 +120,55 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     settings.seqClock = readSetting("seq_clock");
     settings.seqFollow = readSetting("seq_follow");
     settings.output = readSetting("output");
-    applySettings(engine, settings);
-    const int voices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
-    if (kb.mode != previousMode || voices != previousVoices) {
-        // A new voice mode starts from silence; the key lamps go dark with this block's publication.
-        releaseAllNotes();
-        keyDown.fill(false);
-    }
-
-    // Routing: copy the published table once per change, whatever number of versions came in between.
-    const int version = routingVersion.load();
-    if (version != appliedRoutingVersion) {
-        appliedRoutingVersion = version;
-        for (int j = 0; j < numJacks; ++j)
-            engine.cableSource[j] = publishedSource[static_cast<size_t>(j)].load();
-        engine.updatePolyRouting();
-    }
-
-    engine.manualGate = manualGate.load();
-
+    const int factor = qualityFactor();
     const auto* bendParam = apvts.getRawParameterValue("midi_bend");
     const bool bendOn = bendParam != nullptr && bendParam->load() > 0.5f;
-    auto bendForEngine = [&] { return bendOn ? std::clamp(midiBend, -1.0f, 1.0f) : 0.0f; };
-    engine.bendInput = bendForEngine();
+    const int version = routingVersion.load();
+    if (version != appliedRoutingVersion)
+        for (size_t j = 0; j < stagedSource.size(); ++j)
+            stagedSource[j] = publishedSource[j].load();
+    const int queued = fifo.getNumReady();
+    const bool settled = !changingBefore && patchChanging.load() == 0 && patchVersion.load() == versionBefore;
 
-    // Editor actions, oldest first, before any sample of the block.
-    {
+    if (settled) {
+        panelTarget = targets;
+        midiBendOn = bendOn;
+
+        // A changed oversampling setting takes effect here, without a gap and
+        // without allocating: prepareToPlay made room for every factor.
+        engine.setFactor(factor);
+
+        KeyboardController& kb = engine.keyboard;
+        const int previousMode = kb.mode;
+        const int previousVoices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
+        applySettings(engine, settings);
+        const int voices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
+        if (kb.mode != previousMode || voices != previousVoices) {
+            // A new voice mode starts from silence; the key lamps go dark with this block's publication.
+            releaseAllNotes();
+            keyDown.fill(false);
+        }
+
+        // Routing: copied once per change, whatever number of versions came in between.
+        if (version != appliedRoutingVersion) {
+            appliedRoutingVersion = version;
+            std::copy(stagedSource.begin(), stagedSource.end(), engine.cableSource);
+            engine.updatePolyRouting();
+        }
+
+        // Editor actions, oldest first, before any sample of the block.
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-        fifo.prepareToRead(fifo.getNumReady(), start1, size1, start2, size2);
+        fifo.prepareToRead(queued, start1, size1, start2, size2);
         for (int i = 0; i < size1; ++i)
             applyUiMessage(fifoItems[static_cast<size_t>(start1 + i)]);
         for (int i = 0; i < size2; ++i)
             applyUiMessage(fifoItems[static_cast<size_t>(start2 + i)]);
         fifo.finishedRead(size1 + size2);
     }
+
+    engine.manualGate = manualGate.load();
+    auto bendForEngine = [&] { return midiBendOn ? std::clamp(midiBend, -1.0f, 1.0f) : 0.0f; };
+    engine.bendInput = bendForEngine();
 
     // Host transport; the standalone program's play head supplies none of it.
     double bpm = 120.0, ppq = 0.0;

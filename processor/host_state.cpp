@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "midi_controllers.h"
@@ -72,6 +73,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
         return; // the exact type, byte for byte
     juce::ValueTree tree = understoodState(*xml, apvts.state.getType(), paramIds);
 
+    std::optional<PatchChange> change(std::in_place, *this);
     presetName.set(tree.getProperty(presetNameProperty, "Init").toString());
 
     auto* document = new juce::DynamicObject();
@@ -136,6 +138,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     }
 
     setCables(std::move(cords));
+    change.reset();
     notifyUi(patchChanged);
     // The host restored this state itself: its program shown anew, but
     // nothing to save.

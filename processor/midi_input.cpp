@@ -57,11 +57,16 @@ void ZQ48Processor::handleMidi(const juce::MidiMessage& message)
         }
         const int index = ccMap[static_cast<size_t>(c)].load();
         if (index >= 0 && index < paramIds.size()) {
-            if (auto* parameter = apvts.getParameter(paramIds[index]))
+            if (auto* parameter = apvts.getParameter(paramIds[index])) {
                 // The framework takes its listener locks inside this call to
                 // tell the host and the parameter's listeners: the one lock on
                 // the audio thread, and the framework's own.
                 parameter->setValueNotifyingHost(static_cast<float>(v) / 127.0f);
+                // A panel control follows from this event's sample on, not
+                // from the next block.
+                if (index < numControls)
+                    panelTarget[static_cast<size_t>(index)] = panelParam[static_cast<size_t>(index)]->load();
+            }
             return;
         }
         if (c == modWheelController)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "panel_resources.h"
 #include "preset_files.h"
@@ -99,6 +100,7 @@ void ZQ48Processor::loadProgram(int index)
 
 void ZQ48Processor::applyPatch(const Patch& patch)
 {
+    std::optional<PatchChange> change(std::in_place, *this);
     // Values are limited to each parameter's range here (a choice rounded,
     // halves upward); a value that is not a number takes the default.
     for (int i = 0; i < numControls; ++i) {
@@ -121,6 +123,7 @@ void ZQ48Processor::applyPatch(const Patch& patch)
     postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);
     if (patch.run)
         postToAudio(static_cast<int>(UiMessageType::seqStart), 0);
+    change.reset();
     notifyUi(patchChanged);
     // The parameters told the host one by one; the program, its name and the
     // cords changed too, and the project needs saving.

@@ -55,7 +55,8 @@ void ZQ48Processor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     engine.prepare(sampleRate, blockSize, qualityFactor());
     // No control glides after a prepare.
     for (int i = 0; i < numControls; ++i)
-        panelSmoothed[static_cast<size_t>(i)] = panelParam[static_cast<size_t>(i)]->load();
+        panelTarget[static_cast<size_t>(i)] = panelSmoothed[static_cast<size_t>(i)] =
+            panelParam[static_cast<size_t>(i)]->load();
     bufL.assign(static_cast<size_t>(blockSize + 64), 0.0f);
     bufR.assign(static_cast<size_t>(blockSize + 64), 0.0f);
     appliedRoutingVersion = -1; // the next block copies the routing into the freshly prepared engine

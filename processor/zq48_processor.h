@@ -109,6 +109,7 @@ class ZQ48Processor : public juce::AudioProcessor {
     LockedString presetName{"Init", {}};
     ZQ48Engine engine;
     std::array<std::atomic<float>*, numControls> panelParam{}; // raw value of each panel parameter
+    std::array<float, numControls> panelTarget{};              // values taken up at the last settled block start
     std::array<float, numControls> panelSmoothed{};            // smoothed values handed to the engine
     std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
     std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
@@ -117,12 +118,36 @@ class ZQ48Processor : public juce::AudioProcessor {
     std::array<std::atomic<int16_t>, numJacks> publishedSource{}; // routing table for the audio thread
     std::atomic<int> routingVersion{0};                           // counts changes of the routing table
     int appliedRoutingVersion = -1;                               // the version last copied into the engine
-    double sampleRate = 48000;                                    // host rate given to prepareToPlay
-    int blockSize = 512;                                          // block size given to prepareToPlay, at least 64
-    std::vector<float> bufL, bufR;                                // the engine's output for one block
-    float midiBend = 0;                                           // last MIDI pitch bend, -1 .. 8191/8192
-    std::array<bool, 256> keyDown{};                              // 0..127 held on screen, 128..255 note k held by MIDI
-    juce::AbstractFifo fifo{256};                                 // index keeper of the action queue
+    std::array<int16_t, numJacks> stagedSource{};                 // the routing table read at a block start
+    bool midiBendOn = false;                                      // the MIDI bend setting taken up last
+
+    // A program, RANDOM or a restored state lands whole at the first block
+    // that starts after it is complete, whichever thread makes it and
+    // whichever renders: while a PatchChange is alive the audio thread takes
+    // up no parameter, setting, cord or queued action, and a change that ran
+    // while it read them makes it keep the previous block's.
+    std::atomic<int> patchChanging{0}; // changes under way
+    std::atomic<int> patchVersion{0};  // changes completed
+    class PatchChange {
+      public:
+        explicit PatchChange(ZQ48Processor& p) : owner(p) { owner.patchChanging.fetch_add(1); }
+        ~PatchChange()
+        {
+            owner.patchVersion.fetch_add(1);
+            owner.patchChanging.fetch_sub(1);
+        }
+        PatchChange(const PatchChange&) = delete;
+        PatchChange& operator=(const PatchChange&) = delete;
+
+      private:
+        ZQ48Processor& owner;
+    };
+    double sampleRate = 48000;       // host rate given to prepareToPlay
+    int blockSize = 512;             // block size given to prepareToPlay, at least 64
+    std::vector<float> bufL, bufR;   // the engine's output for one block
+    float midiBend = 0;              // last MIDI pitch bend, -1 .. 8191/8192
+    std::array<bool, 256> keyDown{}; // 0..127 held on screen, 128..255 note k held by MIDI
+    juce::AbstractFifo fifo{256};    // index keeper of the action queue
     std::array<UiMessage, 256> fifoItems{};
     std::array<std::atomic<int>, 128> ccMap{}; // MIDI controller -> index in paramIds, -1 for none
     std::atomic<bool> learnArmed{false};       // MIDI learn waits for a controller
