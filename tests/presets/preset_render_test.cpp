@@ -2,7 +2,8 @@
 // them: each is rendered through zq48-render (48 kHz, 2x oversampling) and the
 // output is measured. A held note sounds, a chord of a Poly preset stays out of
 // the output clipper, a drum sounds on a short note, a sequence preset plays on
-// its own from the internal clock, and nothing is silent or non-finite.
+// its own from the internal clock, nothing is silent or non-finite, and no
+// sound puts most of its energy below 20 Hz.
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,43 @@ Measures measure(const Rendering& r, double from, double to)
     return m;
 }
 
+// The share of the mid signal's energy below 20 Hz: what is left after a
+// fourth-order Butterworth low-pass at 20 Hz, over what went in. Below 20 Hz
+// is headroom spent on what no speaker plays; a quarter allows a rumble.
+constexpr double subsonicShareLimit = 0.25;
+
+double subsonicShare(const Rendering& r)
+{
+    struct Section {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double run(double x)
+        {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    auto lowPass = [](double q) {
+        const double w = 2.0 * 3.14159265358979323846 * 20.0 / rate;
+        const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w), a0 = 1.0 + alpha;
+        return Section{(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+    };
+    Section first = lowPass(0.5412), second = lowPass(1.3066); // the Butterworth pair of fourth order
+    double all = 0, below = 0;
+    for (size_t i = 0; i < r.left.size(); ++i) {
+        const double mid = 0.5 * (static_cast<double>(r.left[i]) + r.right[i]);
+        if (!std::isfinite(mid))
+            continue;
+        const double low = second.run(first.run(mid));
+        all += mid * mid;
+        below += low * low;
+    }
+    return all > 0 ? below / all : 0.0;
+}
+
 void expectSafeAndAudible(const Rendering& r, double from, double to, const std::string& what)
 {
     ASSERT_TRUE(r.failure.empty()) << what << ": " << r.failure;
@@ -318,6 +356,7 @@ TEST_P(FactoryPresetTest, SoundsWhenPlayedAndStaysOutOfTheClipper)
         // falls step by step rather than droning.
         const Rendering r = render(doc, {}, 4.0, "run");
         expectSafeAndAudible(r, 0.5, 4.0, name + " running on its own");
+        EXPECT_LT(subsonicShare(r), subsonicShareLimit) << name << " running on its own is mostly below 20 Hz";
         const Measures m = measure(r, 0.5, 4.0);
         EXPECT_GT(m.loudestWindow, 2.0f * m.quietestWindow) << name << " does not step";
         return;
@@ -334,8 +373,12 @@ TEST_P(FactoryPresetTest, SoundsWhenPlayedAndStaysOutOfTheClipper)
     for (const int note : {36, 60, 96}) {
         juce::Array<juce::var> events;
         addNote(events, note, 0.0, 2.0);
-        expectSafeAndAudible(render(doc, events, 2.5, "held" + juce::String(note)), 0.0, 2.0,
-                             name + " holding note " + std::to_string(note));
+        const Rendering r = render(doc, events, 2.5, "held" + juce::String(note));
+        expectSafeAndAudible(r, 0.0, 2.0, name + " holding note " + std::to_string(note));
+        // The low C is where a sound's energy sinks below 20 Hz if it ever does.
+        if (note == 36 && r.failure.empty()) {
+            EXPECT_LT(subsonicShare(r), subsonicShareLimit) << name << " on a low C is mostly below 20 Hz";
+        }
     }
 
     if (isPolyphonic(doc)) {
