@@ -34,6 +34,28 @@ bool jsonNestingWithin(const juce::String& text, int maxDepth)
     return true;
 }
 
+juce::String jsonTextAfterFirstValue(const juce::String& text)
+{
+    int depth = 0;
+    juce::juce_wchar quote = 0;
+    for (auto p = text.getCharPointer().findEndOfWhitespace(); !p.isEmpty();) {
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (quote != 0) {
+            if (c == '\\' && !p.isEmpty())
+                p.getAndAdvance();
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && --depth <= 0) {
+            return juce::String(p);
+        }
+    }
+    return {};
+}
+
 namespace {
 
 // The value of four hex digits at `p`, or -1.

@@ -32,6 +32,12 @@ juce::var parseJsonSafely(const juce::String& text);
 // a quote or a bracket as part of a number.
 bool jsonNestingWithin(const juce::String& text, int maxDepth);
 
+// The text that follows the first object or array of `text`, by the same
+// rules for strings as above; empty when nothing follows or the brackets
+// never close (the reader reports that itself). The framework's reader stops
+// after the first value and ignores whatever follows it.
+juce::String jsonTextAfterFirstValue(const juce::String& text);
+
 // The framework's writer escapes a character beyond U+FFFF as a surrogate
 // pair (\uD83C\uDFB9) but its reader turns each escape into a character of
 // its own, so a name with such a character would come back broken. This

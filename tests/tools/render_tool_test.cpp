@@ -277,12 +277,51 @@ TEST_F(RenderTool, HostileFilesAndArguments)
     EXPECT_NE(r.output.find("usage: zq48-render SCENARIO.json OUT.wav"), std::string::npos) << r.output;
 }
 
-// Out-of-range panel values are limited as host parameters limit them, and
-// unknown top-level keys only warn: preset files render as they are.
-TEST_F(RenderTool, LimitsValuesAndWarnsAboutIgnoredKeys)
+// Out-of-range panel values are limited as host parameters limit them.
+TEST_F(RenderTool, LimitsValues)
 {
-    const ToolRun r = render(R"({ "panel": { "vco1_wave": 9, "vcf1_cutoff": 7 }, "colour": "red",
-                              "render": { "seconds": 0.1 } })");
+    const ToolRun r = render(R"({ "panel": { "vco1_wave": 9, "vcf1_cutoff": 7 }, "render": { "seconds": 0.1 } })");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("warning: ignored key \"colour\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+}
+
+// A scenario is one JSON object with keys the renderer knows: text after it
+// (an object closed too early) and an unknown key (a typo) are errors, never
+// a rendering with defaults.
+TEST_F(RenderTool, TextAfterTheObjectAndUnknownKeysAreErrors)
+{
+    struct Case {
+        const char* scenario;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"panel": {"vcf1_cutoff": 0.5}}, "render": {"seconds": 0.1}})", "text after the end"},
+        {"{\"render\": {\"seconds\": 0.1}}\n\n{}", "at line 3"},
+        {R"({} x)", "text after the end"},
+        {R"([] [])", "text after the end"},
+        {R"({"colour": "red", "render": {"seconds": 0.1}})", "unknown key \"colour\""},
+        {R"({"rendr": {"seconds": 0.1}})", "unknown key \"rendr\""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = render(c.scenario);
+        EXPECT_EQ(r.exitCode, 1) << c.scenario << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.scenario << "\n" << r.output;
+        EXPECT_EQ(r.output.find("zq48-render: "), 0u) << c.scenario << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "out.wav")) << c.scenario;
+    }
+}
+
+// A UTF-8 byte-order mark at the start, as some editors write, is accepted;
+// blanks after the object too.
+TEST_F(RenderTool, AcceptsAByteOrderMarkAndTrailingBlanks)
+{
+    for (const std::string& scenario : {std::string("\xef\xbb\xbf{\"render\": {\"seconds\": 0.1}}"),
+                                        std::string("{\"render\": {\"seconds\": 0.1}}  \r\n\t\n")}) {
+        const ToolRun r = render(scenario);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        Wav w;
+        ASSERT_TRUE(readWav(dir / "out.wav", w)) << r.output;
+        EXPECT_EQ(w.frames(), 4800u);
+        fs::remove(dir / "out.wav");
+    }
 }

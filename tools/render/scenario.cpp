@@ -53,11 +53,14 @@ class Reader {
         auto* object = doc.getDynamicObject();
         if (object == nullptr || doc.isArray())
             return fail("the scenario must be a JSON object");
+        // A key the renderer does not know is most likely a typo ("rendr"),
+        // whose part would otherwise render with its defaults.
         static const juce::StringArray known{"name",     "category", "demoNotes", "panel",
                                              "settings", "cables",   "run",       "render"};
         for (const auto& p : object->getProperties())
             if (!known.contains(p.name.toString()))
-                warnings.add("ignored key " + quoted(p.name.toString()));
+                return fail("unknown key " + quoted(p.name.toString()) + " (known: " + known.joinIntoString(", ") +
+                            ")");
 
         // The preset part is checked strictly here, so that a typo is an
         // error rather than a control quietly left at its default, and then
@@ -338,8 +341,10 @@ float limitPanelValue(int control, double value)
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
-bool parseScenario(const juce::String& text, Scenario& out, juce::String& error, juce::StringArray& warnings)
+bool parseScenario(const juce::String& fileText, Scenario& out, juce::String& error, juce::StringArray& warnings)
 {
+    // A byte-order mark, as some editors write at the start of UTF-8 files, is not part of the JSON.
+    const juce::String text = fileText[0] == 0xfeff ? fileText.substring(1) : fileText;
     if (text.getNumBytesAsUTF8() > maxTextBytes)
         return (error = "the scenario is larger than 4 MB"), false;
     if (!jsonNestingWithin(text, maxJsonNesting))
@@ -351,6 +356,15 @@ bool parseScenario(const juce::String& text, Scenario& out, juce::String& error,
     const juce::Result parsed = parseJsonSafely(text, doc, maxTextBytes);
     if (parsed.failed())
         return (error = "invalid JSON: " + parsed.getErrorMessage()), false;
+    // The reader stops after the first value: anything after it, such as the
+    // rest of an object closed too early, would be dropped without a word.
+    const juce::String after = jsonTextAfterFirstValue(text).trimStart();
+    if (after.isNotEmpty()) {
+        const int line = text.dropLastCharacters(after.length()).retainCharacters("\n").length() + 1;
+        return (error = "text after the end of the scenario's JSON object, at line " + juce::String(line) + ": " +
+                        quoted(after.trimEnd().substring(0, 40))),
+               false;
+    }
 
     Reader reader(out, error, warnings);
     return reader.document(doc);

@@ -50,8 +50,10 @@ inline constexpr int minRate = 8000;
 inline constexpr double maxSeconds = 3600;
 inline constexpr int maxProbes = 64;
 
-// Reads a scenario from JSON text. Returns false with a message on the first
-// error; warnings (ignored keys, events after the end) are collected.
+// Reads a scenario from JSON text (a leading byte-order mark skipped): one
+// JSON object and nothing after it but blanks, with no key the renderer does
+// not know. Returns false with a message on the first error; warnings (a
+// second cord into one input, events after the end) are collected.
 bool parseScenario(const juce::String& text, Scenario& out, juce::String& error, juce::StringArray& warnings);
 
 // A panel value as a host parameter takes it: a stepped control rounds to the
