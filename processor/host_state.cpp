@@ -137,6 +137,19 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
             ranged->setValueNotifyingHost(ranged->getDefaultValue());
     }
 
+    // Every entry holds the value its parameter took (one beyond the range
+    // limited, a choice rounded), as the framework writes it once a parameter
+    // moves; a parameter that did not move would otherwise keep the entry's
+    // text, and the next save would depend on what it held before.
+    for (auto entry : apvts.state) {
+        const auto* parameter = apvts.getParameter(entry.getProperty("id").toString());
+        if (parameter == nullptr)
+            continue;
+        const float taken = parameter->convertFrom0to1(parameter->getValue());
+        if (static_cast<float>(entry.getProperty("value")) != taken)
+            entry.setProperty("value", taken, nullptr);
+    }
+
     setCables(std::move(cords));
     change.reset();
     notifyUi(patchChanged);

@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes given to the instrument as a host state. Besides
 // never crashing, the instrument must always be able to take back the state
 // it writes: after whatever the bytes did, saving, restoring that save and
-// saving again gives the same state.
+// saving again gives the same state, in this instance and in another one
+// that held something else before.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace {
 struct Instrument {
     juce::ScopedJuceInitialiser_GUI juce;
     ZQ48Processor processor;
+    ZQ48Processor other;
 };
 
 Instrument* instrument = nullptr;
@@ -46,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const juce::MemoryBlock saved = stateOf(p);
     p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     if (stateOf(p) != saved)
+        std::abort();
+    ZQ48Processor& other = instrument->other;
+    other.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    if (stateOf(other) != saved)
         std::abort();
     return 0;
 }

@@ -469,6 +469,25 @@ TEST(HostState, KeepsOnlyWhatItUnderstandsAndRoundTripsExactly)
     }
 }
 
+// A value beyond a parameter's range, or between the steps of a choice, is
+// saved as the value the parameter took, whatever it held before.
+TEST(HostState, ASavedValueIsTheValueTheParameterTook)
+{
+    const std::string xml =
+        "<ZQ48><PARAM id=\"vco1_pw\" value=\"1000\"/><PARAM id=\"vco3_wave\" value=\"1.4\"/></ZQ48>";
+    ZQ48Processor atTheTop, elsewhere;
+    for (const char* id : {"vco1_pw", "vco3_wave"}) {
+        auto* parameter = atTheTop.apvts.getParameter(id);
+        parameter->setValueNotifyingHost(1.0f);
+        elsewhere.apvts.getParameter(id)->setValueNotifyingHost(0.0f);
+    }
+    stateOf(atTheTop); // saved once, so the values are in the tree
+    stateOf(elsewhere);
+    restore(atTheTop, framedBytes(xml));
+    restore(elsewhere, framedBytes(xml));
+    EXPECT_TRUE(stateOf(atTheTop) == stateOf(elsewhere));
+}
+
 // Every input that fuzzing has found or was seeded with: whatever it does,
 // the state saved after it comes back byte for byte and holds nothing the
 // instrument does not understand.
