@@ -77,86 +77,76 @@ std::vector<std::vector<float>> play(ZQ48Processor& p, const std::function<void(
     return out;
 }
 
-} // namespace
+using Change = std::function<void(ZQ48Processor&)>;
 
-TEST(ProgramChange, ALoadThatFinishesDuringABlockTakesEffectAtTheNextBlock)
+// The blocks of play() with `change` made between blocks k - 1 and k.
+std::vector<std::vector<float>> changedBefore(int k, const Change& change)
 {
-    // Reference: the program loaded between blocks 1 and 2.
-    auto reference = settledProcessor();
-    const auto expected = play(*reference, [&](int k) {
-        if (k == 2)
-            reference->loadProgram(monoLead);
+    auto p = settledProcessor();
+    return play(*p, [&](int b) {
+        if (b == k)
+            change(*p);
     });
+}
 
-    // The same program loaded while block 1 renders.
+// The blocks of play() with `change` made inside block k, after the block
+// read what the other threads set.
+std::vector<std::vector<float>> changedDuring(int k, const Change& change)
+{
     auto p = settledProcessor();
     MidBlockHead head;
     p->setPlayHead(&head);
-    const auto got = play(*p, [&](int k) {
-        if (k == 1)
-            head.during = [&] { p->loadProgram(monoLead); };
+    auto out = play(*p, [&](int b) {
+        if (b == k)
+            head.during = [&] { change(*p); };
     });
     p->setPlayHead(nullptr);
-
-    EXPECT_GT(largestDifference(expected, std::vector<std::vector<float>>(8, std::vector<float>(block))), 0.01f)
-        << "the comparison is not of silence";
-    EXPECT_EQ(largestDifference(expected, got), 0.0f);
-    // And the program did land: the loaded sound differs from the one kept.
-    auto unchanged = settledProcessor();
-    EXPECT_GT(largestDifference(expected, play(*unchanged, [](int) {})), 0.01f);
+    return out;
 }
 
-TEST(ProgramChange, ABlockThatStartsWhileALoadIsUnderWayKeepsThePreviousSound)
-{
-    // Reference: the program loaded between blocks 2 and 3.
-    auto reference = settledProcessor();
-    const auto expected = play(*reference, [&](int k) {
-        if (k == 3)
-            reference->loadProgram(monoLead);
-    });
+} // namespace
 
-    // Block 2 renders half-way through the load; the next block takes it up whole.
-    auto p = settledProcessor();
-    MidLoadListener listener;
-    auto* middle = p->getParameters()[numControls / 2];
-    middle->addListener(&listener);
-    std::vector<std::vector<float>> got;
-    for (int k = 0; k < 8; ++k) {
-        if (k == 2) {
-            listener.during = [&] { got.push_back(samplesOf(runBlock(*p, block))); };
-            p->loadProgram(monoLead);
-            ASSERT_EQ(got.size(), 3u) << "the block did not run inside the load";
-            continue;
-        }
-        std::vector<Event> events;
-        if (k == 0)
-            events.push_back({0, juce::MidiMessage::noteOn(1, 48, static_cast<juce::uint8>(100))});
-        got.push_back(samplesOf(runBlock(*p, block, events)));
-    }
-    middle->removeListener(&listener);
-
-    EXPECT_EQ(largestDifference(expected, got), 0.0f);
-}
-
-TEST(ProgramChange, ARestoredStateLandsWholeAtOneBlockToo)
+TEST(ProgramChange, ALoadOrRestoreThatFinishesDuringABlockTakesEffectAtTheNextBlock)
 {
     auto source = settledProcessor();
     source->loadProgram(monoLead);
     juce::MemoryBlock state;
     source->getStateInformation(state);
+    const Change loadProgram = [](ZQ48Processor& p) { p.loadProgram(monoLead); };
+    const Change restoreState = [&](ZQ48Processor& p) {
+        p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    };
 
-    auto reference = settledProcessor();
-    const auto expected = play(*reference, [&](int k) {
-        if (k == 2)
-            reference->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    });
+    for (const auto* change : {&loadProgram, &restoreState}) {
+        const auto expected = changedBefore(2, *change);
+        EXPECT_EQ(largestDifference(expected, changedDuring(1, *change)), 0.0f);
+        // The comparison is not of silence, and the program did land.
+        EXPECT_GT(largestDifference(expected, std::vector<std::vector<float>>(8, std::vector<float>(block))), 0.01f);
+        EXPECT_GT(largestDifference(expected, changedBefore(-1, *change)), 0.01f);
+    }
+}
+
+TEST(ProgramChange, ABlockThatStartsWhileALoadIsUnderWayKeepsThePreviousSound)
+{
+    const auto expected = changedBefore(3, [](ZQ48Processor& p) { p.loadProgram(monoLead); });
+
+    // A block renders half-way through a load made before block 2; the next
+    // block takes the program up whole.
     auto p = settledProcessor();
-    MidBlockHead head;
-    p->setPlayHead(&head);
-    const auto got = play(*p, [&](int k) {
-        if (k == 1)
-            head.during = [&] { p->setStateInformation(state.getData(), static_cast<int>(state.getSize())); };
+    MidLoadListener listener;
+    auto* middle = p->getParameters()[numControls / 2];
+    middle->addListener(&listener);
+    std::vector<float> midLoad;
+    auto got = play(*p, [&](int k) {
+        if (k == 2) {
+            listener.during = [&] { midLoad = samplesOf(runBlock(*p, block)); };
+            p->loadProgram(monoLead);
+        }
     });
-    p->setPlayHead(nullptr);
+    middle->removeListener(&listener);
+    ASSERT_EQ(midLoad.size(), static_cast<size_t>(block)) << "no block ran inside the load";
+    got.insert(got.begin() + 2, midLoad);
+    got.pop_back();
+
     EXPECT_EQ(largestDifference(expected, got), 0.0f);
 }

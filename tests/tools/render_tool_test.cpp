@@ -78,6 +78,17 @@ class RenderTool : public ::testing::Test {
         const fs::path in = write("scenario.json", scenario);
         return run(quoted(in) + ' ' + quoted(dir / "out.wav"));
     }
+
+    // The scenario is refused with exit code 1 and a message that holds
+    // `message`, and no file is written.
+    void expectRefused(const std::string& scenario, const std::string& message)
+    {
+        const ToolRun r = render(scenario);
+        EXPECT_EQ(r.exitCode, 1) << scenario << "\n" << r.output;
+        EXPECT_NE(r.output.find(message), std::string::npos) << scenario << "\n" << r.output;
+        EXPECT_EQ(r.output.find("zq48-render: "), 0u) << scenario << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "out.wav")) << scenario;
+    }
 };
 
 struct Wav {
@@ -242,12 +253,8 @@ TEST_F(RenderTool, BadInputIsReportedNeverCrashes)
         {R"({"render": {"probes": ["vcf1_out", "nowhere"]}})", "unknown jack id \"nowhere\""},
         {R"({"render": {"probes": [3]}})", "jack ids as strings"},
     };
-    for (const auto& c : cases) {
-        const ToolRun r = render(c.scenario);
-        EXPECT_EQ(r.exitCode, 1) << c.scenario << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.scenario << "\n" << r.output;
-        EXPECT_NE(r.output.find("zq48-render: "), std::string::npos) << c.scenario;
-    }
+    for (const auto& c : cases)
+        expectRefused(c.scenario, c.message);
 }
 
 TEST_F(RenderTool, HostileFilesAndArguments)
@@ -302,13 +309,8 @@ TEST_F(RenderTool, TextAfterTheObjectAndUnknownKeysAreErrors)
         {R"({"colour": "red", "render": {"seconds": 0.1}})", "unknown key \"colour\""},
         {R"({"rendr": {"seconds": 0.1}})", "unknown key \"rendr\""},
     };
-    for (const auto& c : cases) {
-        const ToolRun r = render(c.scenario);
-        EXPECT_EQ(r.exitCode, 1) << c.scenario << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.scenario << "\n" << r.output;
-        EXPECT_EQ(r.output.find("zq48-render: "), 0u) << c.scenario << "\n" << r.output;
-        EXPECT_FALSE(fs::exists(dir / "out.wav")) << c.scenario;
-    }
+    for (const auto& c : cases)
+        expectRefused(c.scenario, c.message);
 }
 
 // A UTF-8 byte-order mark at the start, as some editors write, is accepted;
