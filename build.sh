@@ -6,6 +6,8 @@
 #                     then the fuzz targets for a bounded time (build-fuzz/)
 #   ./build.sh tsan   the ThreadSanitizer part alone (tools/tsan-stress.sh)
 #   ./build.sh fuzz   the fuzzing part alone (tools/fuzz.sh)
+#   ./build.sh windows  cross-build the Windows deliverables into build-win/:
+#                     ZQ48.vst3 (the bundle) and ZQ48.exe (the standalone program)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +17,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     fontconfig-config fonts-dejavu-core fonts-liberation xvfb xauth
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev wine wine64
 )
 
 install_missing() {
@@ -33,6 +37,24 @@ install_missing() {
 build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
     cmake --build build
+}
+
+# The Windows deliverables, cross-built with MinGW-w64 against Debian's JUCE
+# (whose CMake package a cross build does not find by itself), with libpng and
+# libjpeg built for Windows from Debian's sources (tools/win-deps.sh).
+windows_build() {
+    tools/win-deps.sh build-win/deps
+    local juce_dir
+    juce_dir="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-7.0.5/JUCEConfig.cmake' -print -quit)")"
+    cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DJUCE_DIR="$juce_dir" \
+        -DZQ48_BUILD_BENCH=OFF -DZQ48_BUILD_TESTS=OFF "$@"
+    cmake --build build-win --target ZQ48_VST3 ZQ48_Standalone
+    local artefacts=build-win/targets/ZQ48_artefacts/Release
+    rm -rf build-win/ZQ48.vst3
+    cp -r "$artefacts/VST3/ZQ48.vst3" build-win/
+    cp "$artefacts/Standalone/ZQ48.exe" build-win/
+    echo "Windows deliverables: build-win/ZQ48.vst3 build-win/ZQ48.exe"
 }
 
 case "${1:-}" in
@@ -56,8 +78,12 @@ case "${1:-}" in
         install_missing
         exec tools/fuzz.sh "${@:2}"
         ;;
+    windows)
+        install_missing
+        windows_build "${@:2}"
+        ;;
     *)
-        echo "usage: $0 run|test|tsan|fuzz" >&2
+        echo "usage: $0 run|test|tsan|fuzz|windows" >&2
         exit 2
         ;;
 esac
