@@ -8,6 +8,8 @@
 #   ./build.sh fuzz   the fuzzing part alone (tools/fuzz.sh)
 #   ./build.sh windows  cross-build the Windows deliverables into build-win/:
 #                     ZQ48.vst3 (the bundle) and ZQ48.exe (the standalone program)
+#   ./build.sh windows-test  the Windows deliverables and their test programs,
+#                     run under wine (engine, processor, the VST3 in a host)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -48,13 +50,27 @@ windows_build() {
     juce_dir="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-7.0.5/JUCEConfig.cmake' -print -quit)")"
     cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DJUCE_DIR="$juce_dir" \
-        -DZQ48_BUILD_BENCH=OFF -DZQ48_BUILD_TESTS=OFF "$@"
+        -DZQ48_BUILD_BENCH=OFF "$@"
     cmake --build build-win --target ZQ48_VST3 ZQ48_Standalone
     local artefacts=build-win/targets/ZQ48_artefacts/Release
     rm -rf build-win/ZQ48.vst3
     cp -r "$artefacts/VST3/ZQ48.vst3" build-win/
     cp "$artefacts/Standalone/ZQ48.exe" build-win/
     echo "Windows deliverables: build-win/ZQ48.vst3 build-win/ZQ48.exe"
+}
+
+# The Windows test programs under 64-bit wine, in a wine prefix of the build's
+# own (build-win/wine, as the toolchain file sets it). One wine server is kept
+# for the whole run: every wine start would otherwise start one.
+windows_test() {
+    windows_build "$@"
+    cmake --build build-win
+    export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1
+    trap '/usr/lib/wine/wineserver -k || true' EXIT
+    /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 # makes the prefix on the first run
+    ctest --test-dir build-win --output-on-failure -j "$(nproc)"
 }
 
 case "${1:-}" in
@@ -82,8 +98,12 @@ case "${1:-}" in
         install_missing
         windows_build "${@:2}"
         ;;
+    windows-test)
+        install_missing
+        windows_test "${@:2}"
+        ;;
     *)
-        echo "usage: $0 run|test|tsan|fuzz|windows" >&2
+        echo "usage: $0 run|test|tsan|fuzz|windows|windows-test" >&2
         exit 2
         ;;
 esac

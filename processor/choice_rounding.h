@@ -13,9 +13,13 @@ inline int choiceIndex(float plainValue, int numChoices) noexcept
         return 0;
     const float last = static_cast<float>(numChoices - 1);
     // Rounded exactly: floor(v + 0.5) would round 0.49999997 + 0.5 up to 1
-    // in float and pick the upper choice. Halves of negative values round
-    // down, but every negative value picks the first choice anyway.
-    const float snapped = std::round(plainValue);
+    // in float and pick the upper choice, and some C libraries (MinGW's)
+    // compute round() that way. The fraction left by trunc() is exact.
+    // Halves of negative values round down, but every negative value picks
+    // the first choice anyway.
+    const float whole = std::trunc(plainValue);
+    const float fraction = plainValue - whole;
+    const float snapped = whole + (fraction >= 0.5f ? 1.0f : fraction <= -0.5f ? -1.0f : 0.0f);
     if (snapped <= 0.0f)
         return 0;
     if (snapped >= last)

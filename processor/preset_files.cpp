@@ -134,6 +134,10 @@ juce::String withCrLfLineBreaks(const juce::String& text)
 
 bool writePresetText(const juce::File& target, const juce::String& text)
 {
+    // A folder where the file should be is never replaced: Windows' file
+    // replacement may remove a folder with everything in it.
+    if (target.isDirectory())
+        return false;
     const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out(temporary.getFile(), 16384);

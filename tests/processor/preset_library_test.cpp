@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "control_lookup.h"
 #include "preset_files.h"
@@ -63,9 +67,12 @@ class UserPresets : public ::testing::Test {
 
     void SetUp() override
     {
-        // The folder lies under this program's own home (tests/support/juce_test_environment.cpp).
+#if !JUCE_WINDOWS
+        // The folder lies under this program's own home (tests/support/juce_test_environment.cpp);
+        // a Windows program runs only in the wine prefix of the build.
         ASSERT_TRUE(folder.isAChildOf(juce::File::getSpecialLocation(juce::File::tempDirectory)))
             << folder.getFullPathName();
+#endif
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory());
     }
@@ -275,14 +282,24 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     write("big.json", "{\"name\": \"Big\", \"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + "\"}");
     const unsigned char binary[] = {0x00, 0xff, 0xfe, 0x7b, 0x80, 0x81, 0x00, 0x5b, 0xc3};
     writeBytes("binary.json", binary, sizeof(binary));
+    juce::StringArray names{"A", "Bee", "Bee", "d"}, files{"A.json", "b.json", "c.json", "d.json"};
+#if JUCE_WINDOWS
+    // Windows file names ignore case: "f.JSON" is a preset file there.
+    names.add("Other case");
+    files.add("f.JSON");
+#else
+    // A named pipe and a symbolic link (Windows has no pipes in its folders).
     ASSERT_EQ(mkfifo(folder.getChildFile("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
     write("linked/target.txt", R"({"name": "Through a link"})");
     ASSERT_TRUE(folder.getChildFile("linked/target.txt").createSymbolicLink(folder.getChildFile("link.json"), true));
+    names.add("Through a link");
+    files.add("link.json");
+#endif
 
     ZQ48Processor p; // must neither crash nor hang on any of them
-    EXPECT_EQ(userNames(p), juce::StringArray({"A", "Bee", "Bee", "d", "Through a link"}));
-    EXPECT_EQ(userFiles(p), juce::StringArray({"A.json", "b.json", "c.json", "d.json", "link.json"}));
-    EXPECT_EQ(p.getNumPrograms(), 37);
+    EXPECT_EQ(userNames(p), names);
+    EXPECT_EQ(userFiles(p), files);
+    EXPECT_EQ(p.getNumPrograms(), 32 + files.size());
     for (size_t i = 32; i < p.presets.size(); ++i) {
         EXPECT_EQ(p.presets[i].category, "User");
         EXPECT_FALSE(p.presets[i].factory);
@@ -466,13 +483,16 @@ TEST_F(UserPresets, AFailedSaveChangesNothing)
     unchanged("target is a folder");
     EXPECT_TRUE(folder.getChildFile("Taken.json").isDirectory());
 
-    // A folder without write permission (not for root, whom permissions do not stop).
+#if !JUCE_WINDOWS
+    // A folder without write permission (not for root, whom permissions do not
+    // stop; a Windows folder's read-only mark does not stop writing in it).
     if (geteuid() != 0) {
         ASSERT_TRUE(folder.setReadOnly(true));
         EXPECT_FALSE(p.saveUserPreset("Read only"));
         unchanged("read-only folder");
         folder.setReadOnly(false);
     }
+#endif
     EXPECT_TRUE(folder.getChildFile("kept.json").existsAsFile());
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no temporary file left";
 }
@@ -555,3 +575,16 @@ TEST_F(UserPresets, ASaveTellsTheHostItsNewProgramList)
     EXPECT_EQ(recorder.currentTold, 32);
     p.removeListener(&recorder);
 }
+
+#if JUCE_WINDOWS
+// On Windows the user presets lie in the roaming application data folder, the
+// one %APPDATA% names.
+TEST(PresetLibrary, UserFolderLiesUnderTheRoamingApplicationData)
+{
+    const char* appData = std::getenv("APPDATA");
+    ASSERT_NE(appData, nullptr);
+    const auto expected = juce::File(juce::String::fromUTF8(appData)).getChildFile("Quellmark\\ZQ48\\Presets");
+    const auto folder = ZQ48Processor::getUserPresetFolder();
+    EXPECT_TRUE(folder == expected) << folder.getFullPathName() << " is not " << expected.getFullPathName();
+}
+#endif

@@ -15,6 +15,13 @@ class JuceEnvironment : public ::testing::Environment {
   public:
     void SetUp() override
     {
+#if JUCE_WINDOWS
+        // Windows keeps the application data folder where the shell says,
+        // whatever the environment, and the preset tests empty the user preset
+        // folder in it: the Windows test programs run under wine only, in the
+        // build's own wine prefix (tests/CMakeLists.txt), never on a user's machine.
+        ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "the Windows tests run under wine with a prefix of their own";
+#else
         const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileName();
         // CTest runs many processes of one program at once: each gets a home
         // of its own, never one another process picked at the same moment.
@@ -22,6 +29,7 @@ class JuceEnvironment : public ::testing::Environment {
                    .getChildFile(program + "_home_" + juce::Uuid().toString());
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
     void TearDown() override
