@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/allocation_counter.h"
 #include "processor_test_support.h"
 
 using namespace testing_support;
@@ -179,6 +180,35 @@ TEST(BlockProcessing, QualityChangeMidStreamTakesEffectAtTheNextBlockAndKeepsThe
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
             ASSERT_TRUE(std::isfinite(b.getSample(ch, i)));
+}
+
+// The audio thread never allocates, not even when Quality changes the
+// oversampling factor between blocks while notes play.
+TEST(BlockProcessing, QualityChangesAndNotesAllocateNothingOnTheAudioThread)
+{
+    auto p = preparedProcessor(48000, 256);
+    p->setParameterValue("voices", 4); // Poly 8
+    juce::AudioBuffer<float> buffer(2, 256);
+    const float qualities[] = {0, 2, 1, 2, 0, 1};
+    int note = 48;
+    for (float q : qualities) {
+        p->setParameterValue("quality", q);
+        for (int block = 0; block < 4; ++block) {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.ensureSize(256);
+            midi.addEvent(noteOn(note), 7);
+            midi.addEvent(noteOff(note - 5), 100);
+            ++note;
+            alloccount::Scope scope;
+            p->processBlock(buffer, midi);
+            EXPECT_EQ(scope.count(), 0u) << "quality " << q << ", block " << block;
+        }
+        EXPECT_EQ(p->engine.factor, q == 0 ? 1 : q == 1 ? 2 : 4);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
 }
 
 TEST(BlockProcessing, VoiceModeChangeReleasesHeldNotes)
