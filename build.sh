@@ -3,7 +3,8 @@
 #   ./build.sh run    install what is missing, build, start the standalone program
 #   ./build.sh test   install what is missing, build, run every test: the thread
 #                     stress test under ThreadSanitizer (build-tsan/), then CTest,
-#                     then the fuzz targets for a bounded time (build-fuzz/)
+#                     then the fuzz targets for a bounded time (build-fuzz/),
+#                     then the Windows build and its tests under wine (build-win/)
 #   ./build.sh tsan   the ThreadSanitizer part alone (tools/tsan-stress.sh)
 #   ./build.sh fuzz   the fuzzing part alone (tools/fuzz.sh)
 #   ./build.sh windows  cross-build the Windows deliverables into build-win/:
@@ -67,7 +68,7 @@ windows_test() {
     cmake --build build-win
     export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wineserver -p >/dev/null 2>&1
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true # one may be running already
     trap '/usr/lib/wine/wineserver -k || true' EXIT
     /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 # makes the prefix on the first run
     ctest --test-dir build-win --output-on-failure -j "$(nproc)"
@@ -85,6 +86,7 @@ case "${1:-}" in
         build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         tools/fuzz.sh
+        windows_test
         ;;
     tsan)
         install_missing
