@@ -53,7 +53,7 @@ template <typename T> inline T splat(float x) noexcept
     if constexpr (widthOf<T> == 1) {
         return x;
     } else {
-        T v;
+        T v{};
         for (int l = 0; l < widthOf<T>; ++l)
             v[l] = x;
         return v;
