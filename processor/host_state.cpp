@@ -45,6 +45,7 @@ int leadingInteger(const juce::String& text)
 
 void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock saving(stateLock);
     juce::ValueTree state = apvts.copyState();
     const juce::var document = Patch::toVar(capturePatch(presetName.get(), {}));
     state.setProperty(presetNameProperty, presetName.get(), nullptr);
@@ -72,6 +73,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     if (xml == nullptr || std::strcmp(xml->getTagName().toRawUTF8(), apvts.state.getType().toString().toRawUTF8()) != 0)
         return; // the exact type, byte for byte
     juce::ValueTree tree = understoodState(*xml, apvts.state.getType(), paramIds);
+    const juce::ScopedLock restoring(stateLock);
 
     std::optional<PatchChange> change(std::in_place, *this);
     presetName.set(tree.getProperty(presetNameProperty, "Init").toString());

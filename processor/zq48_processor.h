@@ -114,6 +114,10 @@ class ZQ48Processor : public juce::AudioProcessor {
     std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
     std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
     mutable juce::SpinLock cableLock;
+    // Saving and restoring the state, which hosts may do on two threads at
+    // once: a restore settles the tree's entries after the framework took it,
+    // and a save must not read them meanwhile. Never taken by the audio thread.
+    juce::CriticalSection stateLock;
     bool bypassReleased = false; // a bypassed block released the notes and no normal block ran since
     std::array<std::atomic<int16_t>, numJacks> publishedSource{}; // routing table for the audio thread
     std::atomic<int> routingVersion{0};                           // counts changes of the routing table
