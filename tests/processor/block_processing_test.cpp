@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/allocation_counter.h"
 #include "processor_test_support.h"
+
+#if ZQ48_COUNTS_ALLOCATIONS
+#include "engine/allocation_counter.h"
+#endif
 
 using namespace testing_support;
 
@@ -182,6 +185,7 @@ TEST(BlockProcessing, QualityChangeMidStreamTakesEffectAtTheNextBlockAndKeepsThe
             ASSERT_TRUE(std::isfinite(b.getSample(ch, i)));
 }
 
+#if ZQ48_COUNTS_ALLOCATIONS
 // The audio thread never allocates, not even when Quality changes the
 // oversampling factor between blocks while notes play.
 TEST(BlockProcessing, QualityChangesAndNotesAllocateNothingOnTheAudioThread)
@@ -210,6 +214,7 @@ TEST(BlockProcessing, QualityChangesAndNotesAllocateNothingOnTheAudioThread)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
 }
+#endif
 
 TEST(BlockProcessing, VoiceModeChangeReleasesHeldNotes)
 {
