@@ -61,17 +61,12 @@ windows_build() {
 }
 
 # The Windows test programs under 64-bit wine, in a wine prefix of the build's
-# own (build-win/wine, as the toolchain file sets it). One wine server is kept
-# for the whole run: every wine start would otherwise start one.
+# own (build-win/wine, as the toolchain file sets it), on one X display for
+# the whole run (tools/win-ctest.sh).
 windows_test() {
     windows_build "$@"
     cmake --build build-win
-    export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true # one may be running already
-    trap '/usr/lib/wine/wineserver -k || true' EXIT
-    /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 # makes the prefix on the first run
-    ctest --test-dir build-win --output-on-failure -j "$(nproc)"
+    xvfb-run -a -s "-screen 0 1280x1024x24" tools/win-ctest.sh
 }
 
 case "${1:-}" in

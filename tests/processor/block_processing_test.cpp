@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor_test_support.h"
-
-#if ZQ48_COUNTS_ALLOCATIONS
 #include "engine/allocation_counter.h"
-#endif
+#include "processor_test_support.h"
 
 using namespace testing_support;
 
@@ -185,7 +182,6 @@ TEST(BlockProcessing, QualityChangeMidStreamTakesEffectAtTheNextBlockAndKeepsThe
             ASSERT_TRUE(std::isfinite(b.getSample(ch, i)));
 }
 
-#if ZQ48_COUNTS_ALLOCATIONS
 // The audio thread never allocates, not even when Quality changes the
 // oversampling factor between blocks while notes play.
 TEST(BlockProcessing, QualityChangesAndNotesAllocateNothingOnTheAudioThread)
@@ -214,7 +210,6 @@ TEST(BlockProcessing, QualityChangesAndNotesAllocateNothingOnTheAudioThread)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
 }
-#endif
 
 TEST(BlockProcessing, VoiceModeChangeReleasesHeldNotes)
 {
