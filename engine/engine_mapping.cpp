@@ -1,10 +1,12 @@
-// Parameter mapping: once per render call, the 219 panel values become the
-// voltages, frequencies, coefficients, gains and switch positions that the
-// modules use per sample. The only place where expMap's logarithm and the pan
+// Parameter mapping: at a render call whose panel values, cords, rate, voice
+// mode or bend changed, the 219 panel values become the voltages,
+// frequencies, coefficients, gains and switch positions that the modules use
+// per sample. The only place where expMap's logarithm and the pan
 // law's sine and cosine are evaluated.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/primitives.h"
 #include "zq48_engine.h"
@@ -37,7 +39,34 @@ struct PanelReader {
 
 } // namespace
 
+// Whether the mapping's inputs are those of the last mapping: the panel
+// values (bit for bit), the rate, the voice mode, the bend and the cords.
+bool ZQ48Engine::mappingHolds() const noexcept
+{
+    return mappingValid && internalRate == mappedRate && keyboard.mode == mappedMode &&
+           keyboard.polyCount == mappedPolyCount && std::memcmp(&bendInput, &mappedBend, sizeof bendInput) == 0 &&
+           std::memcmp(params, mappedParams, sizeof params) == 0 &&
+           std::memcmp(cableSource, mappedCables, sizeof cableSource) == 0;
+}
+
 void ZQ48Engine::updateParameters() noexcept
+{
+    if (!idleShortcuts || !mappingHolds()) {
+        mapParameters();
+        std::memcpy(mappedParams, params, sizeof params);
+        std::memcpy(mappedCables, cableSource, sizeof cableSource);
+        mappedRate = internalRate;
+        mappedMode = keyboard.mode;
+        mappedPolyCount = keyboard.polyCount;
+        mappedBend = bendInput;
+        mappingValid = true;
+    }
+    // The step is the sequencer's own: held within the steps in use at every call.
+    if (sequencer.step >= sequencer.steps || sequencer.step < 0)
+        sequencer.step = 0;
+}
+
+void ZQ48Engine::mapParameters() noexcept
 {
     const PanelReader p{params};
     const float r = internalRate;
@@ -223,9 +252,15 @@ void ZQ48Engine::updateParameters() noexcept
     // shared module's input: every voice's signal reaches the shared modules.
     voiceJacksFeedShared = false;
     phaserHeard = false;
+    pinkHeard = false;
+    cordIntoShared = false;
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
         phaserHeard = phaserHeard || src == jack::ps_out;
+        pinkHeard = pinkHeard || src == jack::noise_pink;
+        // Into a module that exists once for all voices, or into a multiple.
+        cordIntoShared =
+            cordIntoShared || (src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1));
         if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
             continue;
         if (src < jack::kb_cv1 || src > jack::kb_vel)
@@ -265,6 +300,4 @@ void ZQ48Engine::updateParameters() noexcept
     sequencer.mode = p.index(ctl::ser_mode, 4);
     sequencer.repeat = p.index(ctl::ser_repeat, 2) == 1;
     sequencer.steps = p.index(ctl::ser_steps, 12) + 1;
-    if (sequencer.step >= sequencer.steps || sequencer.step < 0)
-        sequencer.step = 0;
 }

@@ -156,25 +156,42 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
 
     // 7.-8. Ticks at the host and internal rates, then decimation.
     planVoices();
+    planQuiet();
     const double controlBps = hostClock ? bps : -1.0;
+    // A quiet chunk of 0 V into decimators that hold only zeros gives exactly 0 V.
+    const bool silentChunk = quietChunk && quietLeft == 0.0f && quietRight == 0.0f && oversamplerL.holdsSilence() &&
+                             oversamplerR.holdsSilence();
     for (int done = 0; done < n;) {
         const int m = std::min(maxPiece, n - done);
         float* bl = bufL.data();
         float* br = bufR.data();
-        for (int i = 0; i < m; ++i) {
-            tickControl(dt, controlBps);
-            for (int j = 0; j < factor; ++j)
-                tickAudio(j == 0, bl[i * factor + j], br[i * factor + j]);
-            if (sampleTap != nullptr)
-                sampleTap(sampleTapContext, *this, done + i);
-        }
         std::fill(left + done, left + done + m, 0.0f);
         std::fill(right + done, right + done + m, 0.0f);
-        oversamplerL.downsampleAdd(bl, left + done, m);
-        oversamplerR.downsampleAdd(br, right + done, m);
-        if (m > 0) { // where a change of factor picks the decimators up
-            lastInternalL = bl[m * factor - 1];
-            lastInternalR = br[m * factor - 1];
+        if (quietChunk) {
+            tickQuiet(m, dt, controlBps);
+            if (!silentChunk) {
+                std::fill(bl, bl + m * factor, quietLeft);
+                std::fill(br, br + m * factor, quietRight);
+            }
+        } else {
+            for (int i = 0; i < m; ++i) {
+                tickControl(dt, controlBps);
+                for (int j = 0; j < factor; ++j)
+                    tickAudio(j == 0, bl[i * factor + j], br[i * factor + j]);
+                if (sampleTap != nullptr)
+                    sampleTap(sampleTapContext, *this, done + i);
+            }
+        }
+        if (silentChunk) {
+            lastInternalL = quietLeft;
+            lastInternalR = quietRight;
+        } else {
+            oversamplerL.downsampleAdd(bl, left + done, m);
+            oversamplerR.downsampleAdd(br, right + done, m);
+            if (m > 0) { // where a change of factor picks the decimators up
+                lastInternalL = bl[m * factor - 1];
+                lastInternalR = br[m * factor - 1];
+            }
         }
         done += m;
     }
@@ -182,8 +199,9 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
 
     // 9. Guard: a chunk that is not finite becomes silence and the engine starts afresh.
     float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += left[i] + right[i];
+    if (!silentChunk)
+        for (int i = 0; i < n; ++i)
+            sum += left[i] + right[i];
     if (!std::isfinite(sum)) {
         std::fill(left, left + n, 0.0f);
         std::fill(right, right + n, 0.0f);
@@ -199,7 +217,20 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     const float fadeTarget = powerOn ? 1.0f : 0.0f;
     float peakL = 0.0f;
     float peakR = 0.0f;
-    for (int i = 0; i < n; ++i) {
+    // Silence into DC blockers at rest with the POWER fade arrived gives the
+    // same value at every sample.
+    const bool outputStill = silentChunk && dcL.x1 == 0.0f && dcL.y1 == 0.0f && dcR.x1 == 0.0f && dcR.y1 == 0.0f &&
+                             powerFade + (fadeTarget - powerFade) * 0.002f == powerFade;
+    if (outputStill) {
+        const float yl = 0.0f - dcL.x1 + dcL.coef * dcL.y1;
+        const float yr = 0.0f - dcR.x1 + dcR.coef * dcR.y1;
+        std::fill(left, left + n, softClip(powerFade * g * (yl * 0.11f)));
+        std::fill(right, right + n, softClip(powerFade * g * (yr * 0.11f)));
+        dcL.x1 = dcR.x1 = 0.0f;
+        dcL.y1 = yl;
+        dcR.y1 = yr;
+    }
+    for (int i = 0; i < n && !outputStill; ++i) {
         powerFade += (fadeTarget - powerFade) * 0.002f;
         const float l = left[i];
         const float r = right[i];

@@ -4,6 +4,10 @@
 // standard oscillator, phaser) around the voice chains. The order is part of
 // the behaviour: a cord from a module later in the order brings that
 // module's value of the previous internal sample.
+//
+// Quiet chunks run the same modules with nothing listening: only their
+// running state moves, sample by sample as above, and their jacks are written
+// once at the end of the chunk with what the last sample would have written.
 
 #include <cmath>
 
@@ -22,10 +26,162 @@ inline uint32_t xorshift(uint32_t x) noexcept
     return x;
 }
 
+// The noise generator's draw of one internal sample: two xorshift draws
+// summed, a triangular distribution.
+inline float noiseDraw(uint32_t& seed) noexcept
+{
+    const uint32_t h = xorshift(seed);
+    const uint32_t g = xorshift(h);
+    seed = g;
+    return static_cast<float>(static_cast<int32_t>(g)) + static_cast<float>(static_cast<int32_t>(h));
+}
+
+constexpr float whiteScale = 2.4447218e-9f; // a draw to volts of white noise
+
+// Pink noise: a seven-section filter of the draws.
+inline float pinkStep(float (&s)[7], float m) noexcept
+{
+    s[0] = 0.99886f * s[0] + m * 1.29262686e-11f;
+    s[1] = 0.99332f * s[1] + m * 1.747997e-11f;
+    s[2] = 0.969f * s[2] + m * 3.582146e-11f;
+    s[3] = 0.8665f * s[3] + m * 7.229056e-11f;
+    s[4] = 0.55f * s[4] + m * 1.240876e-10f;
+    s[5] = -0.7616f * s[5] - m * 3.9343724e-12f;
+    const float pink = (s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + m * 1.2484379e-10f) * 1.155f;
+    s[6] = m * 2.6991125e-11f;
+    return pink;
+}
+
 // The triangle of a 0..1 phase: -1 at 0, +1 at 0.5, back to -1.
 inline float triangleOf(float phase) noexcept
 {
     return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+}
+
+// An LFO's phase step: one octave per volt at its CV input.
+inline double lfoIncrement(const ZQ48Engine& e, int cvJack, float hz) noexcept
+{
+    const float f = fastExp2(dsp::clampf(e.readInputSummed(cvJack), -10.0f, 10.0f)) * hz;
+    return static_cast<double>(f) / static_cast<double>(e.internalRate);
+}
+
+// LFO-1's delay fade, one internal sample on.
+inline double fadeStep(double fade, float coef) noexcept
+{
+    return fade + (1.0 - fade) * static_cast<double>(coef);
+}
+
+inline float lfo1Out(const ZQ48Engine& e) noexcept
+{
+    return static_cast<float>(e.lfo1Fade) * e.lfo1.shape(e.lfo1Wave, 0.5f);
+}
+
+inline float smoothStep(float value, float target, float coef) noexcept
+{
+    return value + (target - value) * coef;
+}
+
+// The sample-and-hold clock of one internal sample, from the internal clock or
+// from the clock input c switching at 5 V: whether a sample is taken, and in
+// high the level of the clock output.
+inline bool sampleHoldClock(ZQ48Engine& e, float c, bool& high) noexcept
+{
+    bool take;
+    if (e.shInternal) {
+        e.shPhase += e.shInc;
+        take = e.shPhase >= 1.0;
+        if (take)
+            e.shPhase -= std::floor(e.shPhase);
+        high = e.shPhase < 0.5;
+    } else {
+        take = e.shPrevClock < volts::gateThreshold && c >= volts::gateThreshold;
+        high = c >= volts::gateThreshold;
+    }
+    e.shPrevClock = c; // kept current in both modes, so a switch to the input makes no false edge
+    return take;
+}
+
+inline void sampleHoldJacks(ZQ48Engine& e, bool high) noexcept
+{
+    e.jackValue[jack::sh_out][0] = e.shSmoothed;
+    e.jackValue[jack::sh_clkout][0] = high ? volts::gateHigh : 0.0f;
+}
+
+// The phaser's sweep phase, one internal sample on.
+inline void sweepStep(ZQ48Engine& e) noexcept
+{
+    e.sweepPhase += e.sweepInc;
+    if (e.sweepPhase >= 1.0)
+        e.sweepPhase -= 1.0;
+}
+
+// 5. Voltage processor. 6. Sequencer rows of the current step; a cord into
+// the step's analog input replaces them, the row knobs then acting as attenuators.
+inline void voltageProcessorAndRows(ZQ48Engine& e) noexcept
+{
+    e.jackValue[jack::vp_pos][0] = e.vpVolts;
+    e.jackValue[jack::vp_neg][0] = -e.vpVolts;
+
+    const Sequencer& sq = e.sequencer;
+    const int s = sq.step >= 0 && sq.step < Sequencer::numSteps ? sq.step : 0;
+    float rowA = sq.par[0];
+    float rowB = sq.par[1];
+    float rowC = sq.par[2];
+    const int stepIn = jack::step1_in + 2 * s;
+    if (e.hasCord(stepIn) && !sq.stepHold[s]) {
+        const float u = e.readInputSummed(stepIn);
+        rowA = u * sq.stepA[s];
+        rowB = u * sq.stepB[s];
+        rowC = u * sq.stepC[s];
+    }
+    e.jackValue[jack::par_a1][0] = e.jackValue[jack::par_a2][0] = rowA;
+    e.jackValue[jack::par_b1][0] = e.jackValue[jack::par_b2][0] = rowB;
+    e.jackValue[jack::par_c1][0] = e.jackValue[jack::par_c2][0] = rowC;
+    const int row = sq.mode == 3 ? sq.manualChannel : sq.channel;
+    const float series = row == 1 ? rowB : row == 2 ? rowC : rowA;
+    e.jackValue[jack::ser_out1][0] = e.jackValue[jack::ser_out2][0] = series;
+}
+
+// 7. Pulse shaper: an upward crossing of the threshold starts (or restarts)
+// a 15 V pulse of at least 4 ms.
+inline void pulseShaper(ZQ48Engine& e, float u) noexcept
+{
+    if (e.psPrevInput < e.psThreshold && e.psThreshold <= u)
+        e.psTimer = e.psTime > 0.004f ? e.psTime : 0.004f;
+    e.psPrevInput = u;
+    float out = 0.0f;
+    if (e.psTimer > 0.0) {
+        e.psTimer -= e.rateInvD;
+        out = volts::gateHigh;
+    }
+    e.status.pshaperLamp = out > 0.0f ? 1.0f : 0.0f;
+    e.jackValue[jack::ps1_out1][0] = e.jackValue[jack::ps1_out2][0] = out;
+}
+
+// H and G: the VCA-1 and VCA-2 outputs summed over the voices in use.
+inline void vcaSums(const ZQ48Engine& e, float& sumVca1, float& sumVca2) noexcept
+{
+    sumVca1 = 0.0f;
+    sumVca2 = 0.0f;
+    for (int v = 0; v < e.voicesInUse; ++v) {
+        sumVca1 += e.jackValue[jack::vca1_out][v];
+        sumVca2 += e.jackValue[jack::vca2_out][v];
+    }
+}
+
+inline float reverbInput(const ZQ48Engine& e, float sumVca1, float sumVca2) noexcept
+{
+    return (e.readInputSummed(jack::rev_in) * e.revLvl[2] + (sumVca2 * e.revLvl[1] + sumVca1 * e.revLvl[0])) * 0.6f;
+}
+
+// 11. Panning, with the normals of the output module.
+inline void panning(const ZQ48Engine& e, float sumVca1, float sumVca2, float revOut, float& outL, float& outR) noexcept
+{
+    const float ch1 = e.hasCord(jack::pan_in1) ? e.readInputSummed(jack::pan_in1) : sumVca1;
+    const float ch2 = e.hasCord(jack::pan_in2) ? e.readInputSummed(jack::pan_in2) : sumVca2;
+    const float ch3 = e.hasCord(jack::pan_in3) ? e.readInputSummed(jack::pan_in3) : revOut;
+    outR = ch2 * e.panLvl[1] * e.panGainR[1] + ch1 * e.panLvl[0] * e.panGainR[0] + ch3 * e.panLvl[2] * e.panGainR[2];
+    outL = ch2 * e.panLvl[1] * e.panGainL[1] + ch1 * e.panLvl[0] * e.panGainL[0] + ch3 * e.panLvl[2] * e.panGainL[2];
 }
 
 } // namespace
@@ -34,129 +190,60 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
 {
     const float r = internalRate;
 
-    // 1. Noise: white from two xorshift draws (a triangular distribution, peaks
-    // about +-10.5 V), taken at the first internal sample of each host sample
-    // and interpolated to the internal rate; pink from a seven-section filter
-    // of the draws of every internal sample.
+    // 1. Noise: white from the draws, taken at the first internal sample of
+    // each host sample and interpolated to the internal rate (about +-10.5 V
+    // peaks); pink from the draws of every internal sample, while a cord takes
+    // it anywhere (left alone, it is noise all the same when a cord comes).
     {
-        const uint32_t h = xorshift(noiseSeed);
-        const uint32_t g = xorshift(h);
-        noiseSeed = g;
-        const float m = static_cast<float>(static_cast<int32_t>(g)) + static_cast<float>(static_cast<int32_t>(h));
+        const float m = noiseDraw(noiseSeed);
         if (first) {
-            noiseUpsampler.process(m * 2.4447218e-9f, noiseWhite);
+            noiseUpsampler.process(m * whiteScale, noiseWhite);
             noiseSlot = 0;
         }
         whiteNoise = noiseWhite[noiseSlot];
         if (noiseSlot < (1 << noiseUpsampler.numStages) - 1)
             ++noiseSlot;
         jackValue[jack::noise_white][0] = whiteNoise;
-        pinkState[0] = 0.99886f * pinkState[0] + m * 1.29262686e-11f;
-        pinkState[1] = 0.99332f * pinkState[1] + m * 1.747997e-11f;
-        pinkState[2] = 0.969f * pinkState[2] + m * 3.582146e-11f;
-        pinkState[3] = 0.8665f * pinkState[3] + m * 7.229056e-11f;
-        pinkState[4] = 0.55f * pinkState[4] + m * 1.240876e-10f;
-        pinkState[5] = -0.7616f * pinkState[5] - m * 3.9343724e-12f;
-        const float pink = (pinkState[0] + pinkState[1] + pinkState[2] + pinkState[3] + pinkState[4] + pinkState[5] +
-                            pinkState[6] + m * 1.2484379e-10f) *
-                           1.155f;
-        pinkState[6] = m * 2.6991125e-11f;
-        jackValue[jack::noise_pink][0] = pink;
+        if (pinkHeard || !idleShortcuts)
+            jackValue[jack::noise_pink][0] = pinkStep(pinkState, m);
     }
 
     // 2. LFO-1, one octave per volt, faded in after each phrase start over its delay time.
-    const float f1 = fastExp2(dsp::clampf(readInputSummed(jack::lfo1_cv), -10.0f, 10.0f)) * lfo1Hz;
-    const float y1 = lfo1.process(f1, lfo1Wave, 0.5f, r);
-    lfo1Fade += (1.0 - lfo1Fade) * static_cast<double>(lfo1DelayCoef);
-    const float lfo1Value = static_cast<float>(lfo1Fade) * y1;
+    lfo1.advance(lfoIncrement(*this, jack::lfo1_cv, lfo1Hz));
+    lfo1Fade = fadeStep(lfo1Fade, lfo1DelayCoef);
+    const float lfo1Value = lfo1Out(*this);
     jackValue[jack::lfo1_out][0] = lfo1Value;
 
     // 3. LFO-2, no delay.
-    const float f2 = fastExp2(dsp::clampf(readInputSummed(jack::lfo2_cv), -10.0f, 10.0f)) * lfo2Hz;
-    jackValue[jack::lfo2_out][0] = lfo2.process(f2, lfo2Wave, lfo2Pw, r);
+    lfo2.advance(lfoIncrement(*this, jack::lfo2_cv, lfo2Hz));
+    jackValue[jack::lfo2_out][0] = lfo2.shape(lfo2Wave, lfo2Pw);
 
     // 4. Sample and hold, from its internal clock or a clock input switching at 5 V.
     {
-        const float c = readInputSummed(jack::sh_clkin);
-        bool take;
         bool high;
-        if (shInternal) {
-            shPhase += shInc;
-            take = shPhase >= 1.0;
-            if (take)
-                shPhase -= std::floor(shPhase);
-            high = shPhase < 0.5;
-        } else {
-            take = shPrevClock < volts::gateThreshold && c >= volts::gateThreshold;
-            high = c >= volts::gateThreshold;
-        }
-        shPrevClock = c; // kept current in both modes, so a switch to the input makes no false edge
-        if (take) {
+        if (sampleHoldClock(*this, readInputSummed(jack::sh_clkin), high)) {
             const float source = shMode == 0 ? lfo1Value : shMode == 1 ? whiteNoise : readInputSummed(jack::sh_in);
             shHeld = dsp::clampf(source, -10.0f, 10.0f);
         }
-        shSmoothed += (shHeld - shSmoothed) * shSmooth;
-        jackValue[jack::sh_out][0] = shSmoothed;
-        jackValue[jack::sh_clkout][0] = high ? volts::gateHigh : 0.0f;
+        shSmoothed = smoothStep(shSmoothed, shHeld, shSmooth);
+        sampleHoldJacks(*this, high);
     }
 
-    // 5. Voltage processor.
-    jackValue[jack::vp_pos][0] = vpVolts;
-    jackValue[jack::vp_neg][0] = -vpVolts;
+    // 5.-7.
+    voltageProcessorAndRows(*this);
+    pulseShaper(*this, readInputSummed(jack::ps1_in));
 
-    // 6. Sequencer rows of the current step; a cord into the step's analog
-    // input replaces them, the row knobs then acting as attenuators.
-    {
-        const int s = sequencer.step >= 0 && sequencer.step < Sequencer::numSteps ? sequencer.step : 0;
-        float rowA = sequencer.par[0];
-        float rowB = sequencer.par[1];
-        float rowC = sequencer.par[2];
-        const int stepIn = jack::step1_in + 2 * s;
-        if (hasCord(stepIn) && !sequencer.stepHold[s]) {
-            const float u = readInputSummed(stepIn);
-            rowA = u * sequencer.stepA[s];
-            rowB = u * sequencer.stepB[s];
-            rowC = u * sequencer.stepC[s];
-        }
-        jackValue[jack::par_a1][0] = jackValue[jack::par_a2][0] = rowA;
-        jackValue[jack::par_b1][0] = jackValue[jack::par_b2][0] = rowB;
-        jackValue[jack::par_c1][0] = jackValue[jack::par_c2][0] = rowC;
-        const int row = sequencer.mode == 3 ? sequencer.manualChannel : sequencer.channel;
-        const float series = row == 1 ? rowB : row == 2 ? rowC : rowA;
-        jackValue[jack::ser_out1][0] = jackValue[jack::ser_out2][0] = series;
-    }
-
-    // 7. Pulse shaper: an upward crossing of the threshold starts (or restarts)
-    // a 15 V pulse of at least 4 ms.
-    {
-        const float u = readInputSummed(jack::ps1_in);
-        if (psPrevInput < psThreshold && psThreshold <= u)
-            psTimer = psTime > 0.004f ? psTime : 0.004f;
-        psPrevInput = u;
-        float out = 0.0f;
-        if (psTimer > 0.0) {
-            psTimer -= rateInvD;
-            out = volts::gateHigh;
-        }
-        status.pshaperLamp = out > 0.0f ? 1.0f : 0.0f;
-        jackValue[jack::ps1_out1][0] = jackValue[jack::ps1_out2][0] = out;
-    }
-
-    // 8. Voices; H and G are the VCA-1 and VCA-2 sums of the normals.
+    // 8. Voices.
     tickVoices(first, lfo1Value);
-    float sumVca1 = 0.0f;
-    float sumVca2 = 0.0f;
-    for (int v = 0; v < voicesInUse; ++v) {
-        sumVca1 += jackValue[jack::vca1_out][v];
-        sumVca2 += jackValue[jack::vca2_out][v];
-    }
+    float sumVca1, sumVca2;
+    vcaSums(*this, sumVca1, sumVca2);
 
     // 9. Multiples: each column carries, voice by voice, the sum of what is
     // plugged into it. A cord between two jacks of one column joins what is
     // already joined and adds nothing (it would feed the column back into itself).
     // A column with nothing plugged into it holds 0 V (set once per chunk).
     for (int col = 0; col < 2; ++col) {
-        const int first = jack::mult1_1 + 5 * col;
+        const int firstJack = jack::mult1_1 + 5 * col;
         const int count = multSourceCount[col];
         for (int v = 0; count > 0 && v < voicesInUse; ++v) {
             float sum = 0.0f;
@@ -167,14 +254,13 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
                     value = 0.0f;
                 sum += dsp::clampf(value, -volts::inputLimit, volts::inputLimit);
             }
-            for (int j = first; j < first + 5; ++j)
+            for (int j = firstJack; j < firstJack + 5; ++j)
                 jackValue[j][v] = sum;
         }
     }
 
     // 10. Spring reverb.
-    const float revIn =
-        (readInputSummed(jack::rev_in) * revLvl[2] + (sumVca2 * revLvl[1] + sumVca1 * revLvl[0])) * 0.6f;
+    const float revIn = reverbInput(*this, sumVca1, sumVca2);
     float revOut = 0.0f; // a silent reverb with no input stays silent
     if (!reverbSilent || revIn != 0.0f) {
         reverbSilent = false;
@@ -182,12 +268,9 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     }
     jackValue[jack::rev_out][0] = revOut;
 
-    // 11. Panning, with the normals of the output module.
-    const float ch1 = hasCord(jack::pan_in1) ? readInputSummed(jack::pan_in1) : sumVca1;
-    const float ch2 = hasCord(jack::pan_in2) ? readInputSummed(jack::pan_in2) : sumVca2;
-    const float ch3 = hasCord(jack::pan_in3) ? readInputSummed(jack::pan_in3) : revOut;
-    float outR = ch2 * panLvl[1] * panGainR[1] + ch1 * panLvl[0] * panGainR[0] + ch3 * panLvl[2] * panGainR[2];
-    float outL = ch2 * panLvl[1] * panGainL[1] + ch1 * panLvl[0] * panGainL[0] + ch3 * panLvl[2] * panGainL[2];
+    // 11.
+    float outL, outR;
+    panning(*this, sumVca1, sumVca2, revOut, outL, outR);
 
     // 12. Standard oscillator: a square of 110 .. 1760 Hz or a 1 kHz sine; its
     // phase stands still while it is off.
@@ -205,20 +288,15 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
 
     // 13. Phase shifter, swept automatically or from its input; it feeds only
     // its own jack, and runs while a cord takes its output somewhere.
-    {
+    if (psAuto)
+        sweepStep(*this);
+    if (phaserHeard) {
         const float in1 = hasCord(jack::ps_in1) ? readInputSummed(jack::ps_in1) : sumVca1;
         const float in2 = hasCord(jack::ps_in2) ? readInputSummed(jack::ps_in2) : sumVca2;
-        float sweep;
-        if (psAuto) {
-            sweepPhase += sweepInc;
-            if (sweepPhase >= 1.0)
-                sweepPhase -= 1.0;
-            sweep = dsp::sineShape(triangleOf(static_cast<float>(sweepPhase)), dsp::sineShapeHalf) * psInt + 0.5f;
-        } else {
-            sweep = dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
-        }
-        if (phaserHeard)
-            jackValue[jack::ps_out][0] = phaser.process(in2 * psLvl2 + in1 * psLvl1, sweep, psRes, r);
+        const float sweep =
+            psAuto ? dsp::sineShape(triangleOf(static_cast<float>(sweepPhase)), dsp::sineShapeHalf) * psInt + 0.5f
+                   : dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
+        jackValue[jack::ps_out][0] = phaser.process(in2 * psLvl2 + in1 * psLvl1, sweep, psRes, r);
     }
 
     // 14. Outputs.
@@ -226,4 +304,101 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     jackValue[jack::out_r][0] = outR;
     left = outL;
     right = outR;
+}
+
+void ZQ48Engine::planQuiet() noexcept
+{
+    quietChunk = false;
+    if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared || phaserHeard ||
+        stdAmp > 0.0f || !reverbSilent)
+        return;
+    // The pulse shaper has no pulse to give and no crossing to see at 0 V in.
+    if (psTimer > 0.0 || (psPrevInput < psThreshold && psThreshold <= 0.0f))
+        return;
+    // The sleeping voices' jacks hold still, and so do the sums, the reverb's
+    // input (it must be 0 V for the reverb to stay silent) and the output.
+    float sumVca1, sumVca2;
+    vcaSums(*this, sumVca1, sumVca2);
+    if (reverbInput(*this, sumVca1, sumVca2) != 0.0f)
+        return;
+    panning(*this, sumVca1, sumVca2, 0.0f, quietLeft, quietRight);
+    quietChunk = true;
+}
+
+bool ZQ48Engine::controlStandsStill() const noexcept
+{
+    return keyboard.settled() && sequencer.stoppedAndStill() && !hasCord(jack::clk_ext) &&
+           !hasCord(jack::seq_cp_start) && !hasCord(jack::seq_cp_start + 1) && !hasCord(jack::seq_cp_start + 2) &&
+           !hasCord(jack::seq_cp_start + 3);
+}
+
+void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
+{
+    const double inc1 = lfoIncrement(*this, jack::lfo1_cv, lfo1Hz);
+    const double inc2 = lfoIncrement(*this, jack::lfo2_cv, lfo2Hz);
+    bool fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade;
+    bool lampsLit = true; // until a fade finds them all out
+    bool smoothing = smoothStep(shSmoothed, shHeld, shSmooth) != shSmoothed;
+    bool high = false;
+    bool still = false;
+
+    for (int i = 0; i < n; ++i) {
+        if (!still) {
+            tickControl(dt, bps);
+            fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
+            if (controlStandsStill()) {
+                still = true;
+                sequencer.passStill(n - 1 - i); // what the remaining control ticks would do
+            }
+        }
+        for (int j = 0; j < factor; ++j) {
+            const float m = noiseDraw(noiseSeed);
+            if (j == 0)
+                noiseUpsampler.defer(m * whiteScale);
+            if (pinkHeard)
+                pinkStep(pinkState, m);
+
+            lfo1.advance(inc1);
+            if (fading) {
+                lfo1Fade = fadeStep(lfo1Fade, lfo1DelayCoef);
+                fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade;
+            }
+            lfo2.advance(inc2);
+
+            if (sampleHoldClock(*this, 0.0f, high)) {
+                float source = 0.0f; // the input, with no cord in it
+                if (shMode == 0) {
+                    source = lfo1Out(*this);
+                } else if (shMode == 1) {
+                    noiseUpsampler.catchUp(noiseWhite);
+                    source = noiseWhite[std::min(j, (1 << noiseUpsampler.numStages) - 1)];
+                }
+                shHeld = dsp::clampf(source, -10.0f, 10.0f);
+                smoothing = true;
+            }
+            if (smoothing) {
+                const float next = smoothStep(shSmoothed, shHeld, shSmooth);
+                smoothing = next != shSmoothed;
+                shSmoothed = next;
+            }
+
+            if (psAuto)
+                sweepStep(*this);
+            if (lampsLit)
+                lampsLit = fadeVoiceLamps();
+        }
+    }
+
+    // The jacks as the chunk's last sample leaves them. White noise is left
+    // as it was: a voice that wakes reads it after the noise module has run.
+    jackValue[jack::lfo1_out][0] = lfo1Out(*this);
+    jackValue[jack::lfo2_out][0] = lfo2.shape(lfo2Wave, lfo2Pw);
+    sampleHoldJacks(*this, high);
+    voltageProcessorAndRows(*this);
+    pulseShaper(*this, 0.0f);
+    jackValue[jack::rev_out][0] = 0.0f;
+    jackValue[jack::out_l][0] = quietLeft;
+    jackValue[jack::out_r][0] = quietRight;
+    status.efLevel = 0.0f;
+    lfoLamps();
 }

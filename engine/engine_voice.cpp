@@ -126,6 +126,18 @@ void ZQ48Engine::voiceUtilities(int v) noexcept
     }
 }
 
+// A sleeping voice 0 lets its module lamps fade; whether any is still lit.
+bool ZQ48Engine::fadeVoiceLamps() noexcept
+{
+    bool lit = false;
+    for (float* lamp : {&status.vcf1Over, &status.vcf1Level, &status.vcf2Over, &status.vcf2Level, &status.vca1Over,
+                        &status.vca1Level, &status.vca2Over, &status.vca2Level, &status.ringLevel}) {
+        *lamp = lampPeak(*lamp, 0.0f);
+        lit = lit || *lamp != 0.0f;
+    }
+    return lit;
+}
+
 // 12. LFO lamps, shown with voice 0.
 void ZQ48Engine::lfoLamps() noexcept
 {
@@ -252,11 +264,8 @@ void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
             voiceUtilities(v);
     }
 
-    // A sleeping voice 0 lets its module lamps fade.
     if (!voiceComputed[0]) {
-        for (float* lamp : {&status.vcf1Over, &status.vcf1Level, &status.vcf2Over, &status.vcf2Level, &status.vca1Over,
-                            &status.vca1Level, &status.vca2Over, &status.vca2Level, &status.ringLevel})
-            *lamp = lampPeak(*lamp, 0.0f);
+        fadeVoiceLamps();
         status.efLevel = 0.0f;
     }
     lfoLamps();

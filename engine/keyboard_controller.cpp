@@ -52,6 +52,25 @@ inline void glide(double& cv, double target, float coef) noexcept
         cv += (target - cv) * static_cast<double>(coef);
 }
 
+// The host rate as the glide and droop use it.
+inline float usableRate(float sampleRate) noexcept
+{
+    return sampleRate > 1.0f ? sampleRate : 1.0f;
+}
+
+// The droop step, 4 mV per second, per host sample; 0 without droop.
+inline double droopStepFor(bool droop, float rate) noexcept
+{
+    return droop ? 0.004 / static_cast<double>(rate) : 0.0;
+}
+
+inline bool glideSettled(double cv, double target, float coef) noexcept
+{
+    double next = cv;
+    glide(next, target, coef);
+    return next == cv;
+}
+
 } // namespace
 
 void KeyboardController::noteOn(int note, float velocity) noexcept
@@ -167,7 +186,7 @@ void KeyboardController::updateMonoDuo(bool keyWentDown) noexcept
 
 void KeyboardController::tick() noexcept
 {
-    const float rate = sampleRate > 1.0f ? sampleRate : 1.0f;
+    const float rate = usableRate(sampleRate);
     // One-pole glide with time constant portaTime / 2, run in double so that it
     // arrives instead of stalling where the float step rounds to nothing.
     if (portaTime != glideCoefTime || rate != glideCoefRate) {
@@ -176,7 +195,7 @@ void KeyboardController::tick() noexcept
         glideCoef = dsp::onePoleCoeff(portaTime * 0.5f, rate);
     }
     const float coef = portaOn ? glideCoef : 1.0f;
-    const double droopStep = droop ? 0.004 / static_cast<double>(rate) : 0.0; // 4 mV per second
+    const double droopStep = droopStepFor(droop, rate);
 
     const int count = voiceCount();
     for (int i = 0; i < count; ++i) {
@@ -201,4 +220,26 @@ void KeyboardController::tick() noexcept
         if (v.trigCountdown > 0)
             --v.trigCountdown;
     }
+}
+
+bool KeyboardController::settled() const noexcept
+{
+    const float rate = usableRate(sampleRate);
+    if (portaTime != glideCoefTime || rate != glideCoefRate)
+        return false;
+    const float coef = portaOn ? glideCoef : 1.0f;
+    const bool drooping = droopStepFor(droop, rate) > 0.0;
+    const int count = voiceCount();
+    for (int i = 0; i < count; ++i) {
+        const KeyboardVoice& v = voices[i];
+        if (v.trigCountdown > 0 || static_cast<float>(v.cv1TargetExact) != v.cv1Target ||
+            static_cast<float>(v.cv2TargetExact) != v.cv2Target || static_cast<float>(v.cv1Exact) != v.cv1 ||
+            static_cast<float>(v.cv2Exact) != v.cv2)
+            return false;
+        if (drooping && !v.gate && (v.cv1TargetExact != 0.0 || v.cv2TargetExact != 0.0))
+            return false;
+        if (!glideSettled(v.cv1Exact, v.cv1TargetExact, coef) || !glideSettled(v.cv2Exact, v.cv2TargetExact, coef))
+            return false;
+    }
+    return true;
 }

@@ -58,6 +58,10 @@ struct KeyboardController {
     void noteOff(int note) noexcept;
     void allNotesOff() noexcept;
     void tick() noexcept; // once per host sample
+    // After a tick: the next tick changes nothing (no trigger running, every
+    // key voltage at its target, nothing drooping), and so would any number
+    // of them while no key, setting or key voltage is changed from outside.
+    bool settled() const noexcept;
     void updateMonoDuo(bool keyWentDown) noexcept;
 
     // mode and polyCount as used: a mode outside 0..2 and a voice count outside

@@ -35,6 +35,12 @@ int32_t Sequencer::pulsesPerStep(int s) const noexcept
     return rounded > 1 ? static_cast<int32_t>(rounded) : 1;
 }
 
+void Sequencer::passStill(int32_t n) noexcept
+{
+    if (n > 0 && extSinceEdge < maxSamplesCounted)
+        extSinceEdge = n < maxSamplesCounted - extSinceEdge ? extSinceEdge + n : maxSamplesCounted;
+}
+
 void Sequencer::start() noexcept
 {
     step = 0;

@@ -51,6 +51,13 @@ struct Sequencer {
     void process(float extClock, bool extClockPlugged, float clockCv, const float controlPulses[4],
                  double hostBeatsPerSample, bool hostPlaying, float dt) noexcept;
 
+    // Stopped, with no START pulse left to give: while no clock or control
+    // pulse is plugged in, every further host sample gives the same outputs
+    // and only counts on the time since the last external clock edge.
+    bool stoppedAndStill() const noexcept { return !running && !(startPulseTimer > 0.0f); }
+    // n such host samples at once.
+    void passStill(int32_t n) noexcept;
+
     void start() noexcept;
     void resume() noexcept; // CONTINUE
     void stop() noexcept;

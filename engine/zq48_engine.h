@@ -214,8 +214,18 @@ struct ZQ48Engine {
     bool mixerInUse = true;      // a cord enters the mixer
     int16_t multSources[2][5]{}; // per column of multiples: the jacks plugged into it from outside
     int32_t multSourceCount[2]{};
-    bool phaserHeard = true;   // a cord leaves the phaser's output
-    bool reverbSilent = false; // the reverb has rung out; checked at every render call
+    bool phaserHeard = true;    // a cord leaves the phaser's output
+    bool pinkHeard = true;      // a cord leaves the pink noise output
+    bool cordIntoShared = true; // a cord ends at a shared module's input or at a multiple
+    bool reverbSilent = false;  // the reverb has rung out; checked at every render call
+
+    // The inputs of the last mapping: a render call with the same panel
+    // values (bit for bit), rate, voice mode, bend and cords maps nothing.
+    float mappedParams[numControls]{};
+    int16_t mappedCables[numJacks]{};
+    float mappedRate = 0, mappedBend = 0;
+    int32_t mappedMode = -1, mappedPolyCount = -1;
+    bool mappingValid = false;
 
     // 28.
     bool prevHostPlaying = false;
@@ -255,6 +265,18 @@ struct ZQ48Engine {
     float savedSlots[numChainOutputs][maxVoices]{};
     SampleTap sampleTap = nullptr;
     void* sampleTapContext = nullptr;
+
+    // Quiet chunks, decided at the start of every render call after the
+    // voices: no voice group runs, no cord reaches a shared module, the
+    // reverb has rung out and the standard oscillator and phaser are not
+    // heard. Then the shared modules keep only their running state, sample by
+    // sample exactly as they would (LFO and sweep phases, the LFO-1 fade, the
+    // noise generator, sample and hold, pulse shaper), and write their jacks
+    // at the end of the chunk; the output is a constant. The keyboard and the
+    // sequencer, once they stand still, are ticked once per chunk.
+    bool idleShortcuts = true; // test hook: false maps and ticks everything at every sample
+    bool quietChunk = false;
+    float quietLeft = 0, quietRight = 0; // the output module's signals through a quiet chunk
 
     ZQ48Engine();
 
@@ -311,10 +333,23 @@ struct ZQ48Engine {
     // pitch and bend and the sequencer's step and clock fields. Once per render call.
     void updateParameters() noexcept;
 
+    bool mappingHolds() const noexcept;
+    void mapParameters() noexcept;
+
     // One host sample of the keyboard-rate modules: keyboard, phrase start,
     // transport follow, sequencer. bps: host beats per host sample, negative
     // when the sequencer does not follow the host clock.
     void tickControl(float dt, double bps) noexcept;
+    // After a control tick: further ones change nothing but the sequencer's
+    // edge timer until the next render call.
+    bool controlStandsStill() const noexcept;
+
+    // Decides whether this render call is a quiet chunk.
+    void planQuiet() noexcept;
+    // n host samples of a quiet chunk; the output is quietLeft and quietRight throughout.
+    void tickQuiet(int n, float dt, double bps) noexcept;
+    // The module lamps of a sleeping voice 0 fade; returns whether any is still lit.
+    bool fadeVoiceLamps() noexcept;
 
     // One internal sample of the whole console; first marks the first of the
     // factor internal samples of a host sample. Returns the output module's signals.

@@ -4,18 +4,16 @@
 
 #include "primitives.h"
 
-float LfoCore::process(float frequencyHz, int waveform, float pulseWidth, float rateHz) noexcept
+void LfoCore::wrapBackwards() noexcept
 {
-    phase += static_cast<double>(frequencyHz) / static_cast<double>(rateHz);
-    if (phase >= 1.0)
-        phase -= std::floor(phase);
-    else if (!(phase >= 0.0)) {
-        // A negative frequency runs the cycle backwards; a NaN restarts it.
-        phase -= std::floor(phase);
-        if (!(phase >= 0.0 && phase < 1.0))
-            phase = 0.0;
-    }
+    // A negative frequency runs the cycle backwards; a NaN restarts it.
+    phase -= std::floor(phase);
+    if (!(phase >= 0.0 && phase < 1.0))
+        phase = 0.0;
+}
 
+float LfoCore::shape(int waveform, float pulseWidth) const noexcept
+{
     const float p = static_cast<float>(phase);
     switch (waveform) {
     case 0: return p < pulseWidth ? 10.0f : 0.0f; // square / pulse, unipolar

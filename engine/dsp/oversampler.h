@@ -46,6 +46,9 @@ struct Oversampler {
     void setFactor(int factor, float lastInput) noexcept;
     // Decimates n * 2^numStages samples of input to n samples added onto output.
     void downsampleAdd(const float* input, float* output, int n) noexcept;
+    // Every stage holds only zeros: a chunk of 0 V in adds exactly nothing,
+    // and downsampleAdd of it may be left out.
+    bool holdsSilence() const noexcept { return silentRun >= silentAfter; }
 };
 
 void designHalfbandFir(OversamplerStage& stage, int taps, double beta);

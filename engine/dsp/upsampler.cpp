@@ -1,6 +1,7 @@
 #include "upsampler.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "oversampler.h"
 
@@ -47,16 +48,41 @@ Upsampler::Upsampler()
     stages[0].design(95, 9.0);
     for (int d = 1; d < maxStages; ++d)
         stages[d].design(31, 7.0);
+    // The inputs a stage's history depends on, in host samples: its own
+    // inputs, of which 2^d arrive per host sample, and what each of those
+    // depended on in the stage before.
+    int window = 0;
+    for (int d = 0; d < maxStages; ++d)
+        window = (stages[d].count + (1 << d) - 1) / (1 << d) + (d > 0 ? window - 1 : 0);
+    assert(window <= replayLength);
 }
 
 void Upsampler::setFactor(int factor) noexcept
 {
+    // What waits goes through the chain it was meant for.
+    float out[1 << maxStages];
+    catchUp(out);
     // The stages keep their histories: what they hold is of their own rate
     // whatever the factor, so a change goes on without a gap.
     numStages = factor >= 8 ? 3 : factor >= 4 ? 2 : factor >= 2 ? 1 : 0;
 }
 
+void Upsampler::catchUp(float* out) noexcept
+{
+    const int n = deferredCount;
+    deferredCount = 0;
+    for (int k = n; k > 0; --k)
+        run(deferred[(deferredNext - k + replayLength) % replayLength], out);
+}
+
 void Upsampler::process(float in, float* out) noexcept
+{
+    if (deferredCount > 0)
+        catchUp(out);
+    run(in, out);
+}
+
+void Upsampler::run(float in, float* out) noexcept
 {
     float a[1 << maxStages], b[1 << maxStages];
     a[0] = in;

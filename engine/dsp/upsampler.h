@@ -30,8 +30,31 @@ struct Upsampler {
     UpsamplerStage stages[maxStages];
     int32_t numStages = 0; // 0: factor 1, 1: factor 2, 2: factor 4, 3: factor 8
 
+    // Inputs that nobody has listened to yet, newest last. Every stage holds
+    // only what the last replayLength inputs made (the steepest stage 48 of
+    // them, each later one a few more), so putting those through the chain
+    // leaves it exactly as if it had run all along.
+    static constexpr int replayLength = 64;
+    float deferred[replayLength]{};
+    int32_t deferredCount = 0; // inputs deferred since the chain last ran, counted up to replayLength
+    int32_t deferredNext = 0;  // where the next one goes
+
     Upsampler(); // designs every stage (the only part that computes windows)
     void setFactor(int factor) noexcept;
     // One host-rate sample in, 2^numStages internal-rate samples out.
     void process(float in, float* out) noexcept;
+    // One host-rate sample in, its outputs not wanted now: only stored, for
+    // catchUp or the next process to put through the chain.
+    void defer(float in) noexcept
+    {
+        deferred[deferredNext] = in;
+        deferredNext = (deferredNext + 1) % replayLength;
+        deferredCount = deferredCount < replayLength ? deferredCount + 1 : replayLength;
+    }
+    // Puts the deferred inputs through the chain; out receives the outputs of
+    // the newest of them (nothing is written when none waits).
+    void catchUp(float* out) noexcept;
+
+  private:
+    void run(float in, float* out) noexcept;
 };

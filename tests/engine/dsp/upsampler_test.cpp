@@ -42,3 +42,38 @@ TEST(Upsampler, PassesTheHostBandAndCutsItsImages)
     for (size_t i = static_cast<size_t>(delay); i < in.size(); ++i)
         EXPECT_EQ(evens[i], in[i - static_cast<size_t>(delay)]) << i;
 }
+
+// Inputs deferred while nobody listens, however many, leave the chain exactly
+// as running it all along would: what comes out afterwards is the same to the bit.
+TEST(Upsampler, DeferredInputsCatchUpExactly)
+{
+    std::vector<float> in(600);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(0.61f * static_cast<float>(i)) * 3.0f + 0.1f * static_cast<float>(i % 11);
+    for (int factor : {1, 2, 4, 8}) {
+        for (int deferredRun : {1, 7, 57, 63, 64, 65, 300}) {
+            Upsampler direct, deferring;
+            direct.setFactor(factor);
+            deferring.setFactor(factor);
+            float a[8], b[8];
+            size_t i = 0;
+            for (; i < 100; ++i) { // both run
+                direct.process(in[i], a);
+                deferring.process(in[i], b);
+            }
+            for (int k = 0; k < deferredRun; ++k, ++i) {
+                direct.process(in[i], a);
+                deferring.defer(in[i]);
+            }
+            deferring.catchUp(b);
+            for (int s = 0; s < factor; ++s)
+                EXPECT_EQ(a[s], b[s]) << factor << "x, " << deferredRun << " deferred, output " << s;
+            for (; i < 200 + static_cast<size_t>(deferredRun); ++i) {
+                direct.process(in[i], a);
+                deferring.process(in[i], b);
+                for (int s = 0; s < factor; ++s)
+                    ASSERT_EQ(a[s], b[s]) << factor << "x, " << deferredRun << " deferred, input " << i;
+            }
+        }
+    }
+}

@@ -1,0 +1,258 @@
+// With no note held and the voices asleep, the engine leaves out the work
+// whose result nobody hears: the mapping of unchanged panel values, the
+// keyboard and sequencer ticks that change nothing, and, in quiet chunks, the
+// shared modules' outputs, keeping only their running state. None of it may
+// change a sample: an engine with the shortcuts gives what one without them
+// gives, through silences, notes after them, knob turns and factor changes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine_test_support.h"
+
+using namespace engine_test;
+
+namespace {
+
+struct Patch {
+    const char* name;
+    float voices; // the setting: 0 Duo, 1 Mono, 2 Poly 4, 3 Poly 6, 4 Poly 8
+    void (*patch)(ZQ48Engine&);
+};
+
+void noPatch(ZQ48Engine&) {}
+
+const Patch patches[] = {
+    {"as the console comes, Poly 8", 4.0f, noPatch},
+    {"as the console comes, Duo", 0.0f, noPatch},
+    {"LFOs into the voices' pulse width and cutoffs, LFO-1 delayed and key-triggered", 3.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::vco1_wave, 3); // pulse
+         set(e, ctl::vco1_pwm, 0.8f);
+         plug(e, jack::lfo1_out, jack::vco1_pwm);
+         set(e, ctl::vcf2_mod4, 0.7f);
+         plug(e, jack::lfo2_out, jack::vcf2_cv);
+         set(e, ctl::vcf1_mod3, 0.5f);
+         set(e, ctl::lfo1_delay, 0.6f);
+         set(e, ctl::lfo1_keytrig, 0);
+         set(e, ctl::lfo1_wave, 3);
+         set(e, ctl::lfo2_wave, 0);
+         set(e, ctl::lfo1_freq, 0.7f);
+         set(e, ctl::vcf2_lvl1, 0.5f);
+         set(e, ctl::vca1_lvl2, 0.6f);
+     }},
+    {"sample and hold of LFO-1 into VCO-3, fast clock, VCO-3 heard", 4.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::sh_mode, 0);
+         set(e, ctl::sh_rate, 1.0f);
+         set(e, ctl::vco3_mod2, 0.6f);
+         set(e, ctl::vcf1_lvl3, 0.8f);
+         set(e, ctl::lfo1_freq, 0.9f);
+     }},
+    {"sample and hold of white noise at about 20 Hz into VCO-3, pink noise into VCF-2", 4.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::sh_rate, 0.93f); // a period of no whole number of samples
+         set(e, ctl::vco3_mod2, 0.6f);
+         set(e, ctl::vcf1_lvl3, 0.8f);
+         set(e, ctl::vcf2_lvl5, 0.5f);
+         plug(e, jack::noise_pink, jack::vcf2_in);
+         set(e, ctl::vca1_lvl2, 0.6f);
+         set(e, ctl::rm_y, 2); // the ring modulator's Y is the noise
+         set(e, ctl::vcf2_lvl4, 0.4f);
+     }},
+    {"sample and hold on its unplugged clock input, a pulse shaper at 0 V threshold, phaser on its input", 1.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::sh_clock, 0);
+         set(e, ctl::pshaper_thr, 0.0f);
+         set(e, ctl::ps_auto, 1);
+         set(e, ctl::vca2_lvl1, 0.5f);
+     }},
+    {"a running sequencer into the voices' pitch, glide and droop", 1.0f,
+     [](ZQ48Engine& e) {
+         SettingValues s;
+         s.voices = 1.0f;
+         s.droop = 1.0f;
+         applySettings(e, s);
+         set(e, ctl::kb_portaon, 1);
+         set(e, ctl::kb_porta, 0.4f);
+         set(e, ctl::clk_rate, 0.8f);
+         set(e, ctl::clk_range, 0);
+         set(e, ctl::step1_a, 0.3f);
+         set(e, ctl::step2_a, 0.7f);
+         set(e, ctl::vco1_mod2, 0.5f);
+         plug(e, jack::par_a1, jack::vco1_ext);
+         e.sequencer.start();
+     }},
+    {"an LFO heard through the panning, the standard oscillator off", 4.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::lfo2_freq, 0.9f);
+         set(e, ctl::pan_lvl3, 0.3f);
+         plug(e, jack::lfo2_out, jack::pan_in3);
+     }},
+};
+
+// The same engine twice: as it runs, and with the idle shortcuts off. The
+// reverb, which takes seconds to ring out, gets nothing from the VCAs.
+struct WithAndWithout {
+    std::unique_ptr<ZQ48Engine> with, without;
+
+    WithAndWithout(int factor, const Patch& p)
+    {
+        with = makeEngine(factor);
+        SettingValues s;
+        s.voices = p.voices;
+        s.drift = 0.3f;
+        applySettings(*with, s);
+        set(*with, ctl::rev_lvl1, 0.0f);
+        set(*with, ctl::rev_lvl2, 0.0f);
+        p.patch(*with);
+        without = std::make_unique<ZQ48Engine>(*with);
+        without->idleShortcuts = false;
+    }
+};
+
+// Renders frames in chunks of varying length; counts the quiet chunks.
+int renderVarying(ZQ48Engine& e, size_t frames, std::vector<float>& left, std::vector<float>& right)
+{
+    static constexpr int lengths[] = {32, 1, 57, 64, 13, 128};
+    int quiet = 0;
+    for (size_t pos = 0, k = 0; pos < frames; ++k) {
+        const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(lengths[k % 6]), frames - pos));
+        float l[128], r[128];
+        e.render(l, r, n);
+        quiet += e.quietChunk ? 1 : 0;
+        left.insert(left.end(), l, l + n);
+        right.insert(right.end(), r, r + n);
+        pos += static_cast<size_t>(n);
+    }
+    return quiet;
+}
+
+// A note, its release, a long silence with a knob turned in it, a chord, and
+// its release again.
+int play(ZQ48Engine& e, std::vector<float>& left, std::vector<float>& right)
+{
+    int quiet = 0;
+    e.keyboard.noteOn(57, 0.8f);
+    quiet += renderVarying(e, 12000, left, right);
+    e.keyboard.noteOff(57);
+    quiet += renderVarying(e, 48000 + 24000, left, right);
+    set(e, ctl::lfo2_freq, 0.55f);
+    set(e, ctl::vp_level, 0.3f);
+    quiet += renderVarying(e, 9600, left, right);
+    for (int note : {60, 64, 67})
+        e.keyboard.noteOn(note, 0.7f);
+    quiet += renderVarying(e, 12000, left, right);
+    for (int note : {60, 64, 67})
+        e.keyboard.noteOff(note);
+    quiet += renderVarying(e, 48000, left, right);
+    e.keyboard.noteOn(69, 0.9f);
+    quiet += renderVarying(e, 4800, left, right);
+    return quiet;
+}
+
+size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return i;
+    return a.size() == b.size() ? a.size() : std::min(a.size(), b.size());
+}
+
+} // namespace
+
+TEST(IdleShortcuts, GiveTheSameSamplesAsRunningEverything)
+{
+    for (const Patch& p : patches) {
+        // Every patch at 2x; the console as it comes and the noise sampled
+        // between host samples at every factor.
+        const bool everyFactor = &p == &patches[0] || &p == &patches[4];
+        for (int factor : {2, 1, 4}) {
+            if (factor != 2 && !everyFactor)
+                continue;
+            WithAndWithout pair(factor, p);
+            std::vector<float> out[2][2];
+            const int quiet = play(*pair.with, out[0][0], out[0][1]);
+            EXPECT_EQ(play(*pair.without, out[1][0], out[1][1]), 0) << p.name;
+            EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << p.name << ", " << factor << "x";
+            EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << p.name << ", " << factor << "x";
+            ZQ48Engine& a = *pair.with;
+            ZQ48Engine& b = *pair.without;
+            EXPECT_EQ(a.lfo1.phase, b.lfo1.phase) << p.name;
+            EXPECT_EQ(a.lfo2.phase, b.lfo2.phase) << p.name;
+            EXPECT_EQ(a.shHeld, b.shHeld) << p.name;
+            EXPECT_EQ(a.noiseSeed, b.noiseSeed) << p.name;
+            EXPECT_EQ(a.sequencer.step, b.sequencer.step) << p.name;
+            EXPECT_EQ(a.sequencer.extSinceEdge, b.sequencer.extSinceEdge) << p.name;
+            EXPECT_EQ(a.status.lfo1Lamp, b.status.lfo1Lamp) << p.name;
+            if (std::string(p.name).find("heard through the panning") == std::string::npos) {
+                EXPECT_GT(quiet, 700) << p.name << ", " << factor << "x: the silences ran as quiet chunks";
+            }
+        }
+    }
+}
+
+// A change of factor in a quiet stretch carries the deferred noise over.
+TEST(IdleShortcuts, AFactorChangeInASilenceChangesNoSample)
+{
+    WithAndWithout pair(2, patches[4]);
+    std::vector<float> out[2][2];
+    int quiet = 0;
+    for (int k = 0; k < 2; ++k) {
+        ZQ48Engine& e = k == 0 ? *pair.with : *pair.without;
+        e.keyboard.noteOn(60, 0.8f);
+        renderVarying(e, 4800, out[k][0], out[k][1]);
+        e.keyboard.noteOff(60);
+        renderVarying(e, 48000 * 2, out[k][0], out[k][1]);
+        e.setFactor(4);
+        quiet += renderVarying(e, 4800, out[k][0], out[k][1]);
+        e.setFactor(1);
+        quiet += renderVarying(e, 4800, out[k][0], out[k][1]);
+        e.keyboard.noteOn(64, 0.8f);
+        renderVarying(e, 9600, out[k][0], out[k][1]);
+    }
+    EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size());
+    EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size());
+    EXPECT_GT(quiet, 100);
+}
+
+// In a quiet stretch the LFO lamps keep showing the LFOs' movement, and an
+// LFO that clocks the sequencer keeps it stepping.
+TEST(IdleShortcuts, LampsMoveAndAClockedSequencerStepsThroughASilence)
+{
+    auto e = makeEngine(2);
+    set(*e, ctl::rev_lvl1, 0.0f);
+    set(*e, ctl::lfo1_freq, 0.8f); // a few Hz
+    e->keyboard.noteOn(60, 0.8f);
+    renderSeconds(*e, 0.2);
+    e->keyboard.noteOff(60);
+    renderSeconds(*e, 3.0);
+    ASSERT_TRUE(e->quietChunk);
+    float lo = 1, hi = 0;
+    for (int k = 0; k < 100; ++k) {
+        renderSeconds(*e, 0.01);
+        lo = std::min(lo, e->status.lfo1Lamp);
+        hi = std::max(hi, e->status.lfo1Lamp);
+    }
+    EXPECT_LT(lo, 0.2f);
+    EXPECT_GT(hi, 0.6f);
+
+    set(*e, ctl::lfo2_wave, 0); // square, 0 / 10 V
+    set(*e, ctl::lfo2_freq, 1.0f);
+    set(*e, ctl::step1_div, 0); // 1/32: a step per clock pulse
+    set(*e, ctl::step2_div, 0);
+    set(*e, ctl::ser_steps, 1.0f); // two steps
+    plug(*e, jack::lfo2_out, jack::clk_ext);
+    e->sequencer.start();
+    int changes = 0;
+    int last = e->sequencer.step;
+    for (int k = 0; k < 100; ++k) {
+        renderSeconds(*e, 0.01);
+        changes += e->sequencer.step != last ? 1 : 0;
+        last = e->sequencer.step;
+    }
+    EXPECT_GT(changes, 20);
+}
