@@ -256,3 +256,46 @@ TEST(IdleShortcuts, LampsMoveAndAClockedSequencerStepsThroughASilence)
     }
     EXPECT_GT(changes, 20);
 }
+
+// LFOs into a sleeping voice's pulse width and cutoff, a long quiet stretch,
+// then a note: it sounds at once, at its pitch and level, without a click.
+TEST(IdleShortcuts, ANoteAfterAQuietStretchWithLfosIntoTheVoiceSoundsAtOnce)
+{
+    const Patch lfosIntoTheVoice = {"", 4.0f, [](ZQ48Engine& e) {
+                                        set(e, ctl::vco1_wave, 3); // pulse
+                                        set(e, ctl::vco1_pwm, 0.8f);
+                                        plug(e, jack::lfo1_out, jack::vco1_pwm);
+                                        set(e, ctl::vcf1_mod4, 0.6f);
+                                        plug(e, jack::lfo2_out, jack::vcf1_cv);
+                                        set(e, ctl::lfo2_freq, 0.6f);
+                                    }};
+    for (int factor : {1, 2, 4}) {
+        WithAndWithout pair(factor, lfosIntoTheVoice);
+        pair.with->drift = pair.without->drift = 0.0f; // exact pitch
+        std::vector<float> out[2][2];
+        for (int k = 0; k < 2; ++k) {
+            ZQ48Engine& e = k == 0 ? *pair.with : *pair.without;
+            e.keyboard.noteOn(60, 0.8f);
+            renderSeconds(e, 0.2);
+            e.keyboard.noteOff(60);
+            renderSeconds(e, 2.0);
+            EXPECT_EQ(e.quietChunk, k == 0) << factor << "x";
+            e.keyboard.noteOn(69, 0.8f); // A, 440 Hz
+            renderVarying(e, 24000, out[k][0], out[k][1]);
+        }
+        const std::vector<float>& left = out[0][0];
+        EXPECT_GT(sig::peak(left, 0, 48), 1e-5) << factor << "x: sounds within the first millisecond";
+        // The pulse width swinging moves the pulse's phase a little: the pitch
+        // measures within a hertz of 440, and as the reference's.
+        const double hz = sig::phaseFrequency(left, 48000, 440, 12000);
+        EXPECT_NEAR(hz, 440.0, 1.0) << factor << "x";
+        EXPECT_NEAR(hz, sig::phaseFrequency(out[1][0], 48000, 440, 12000), 1e-6) << factor << "x";
+        EXPECT_NEAR(sig::db(sig::rms(left, 12000) / sig::rms(out[1][0], 12000)), 0.0, 0.01) << factor << "x";
+        double step = 0, reference = 0;
+        for (size_t i = 1; i < 480; ++i) {
+            step = std::max(step, std::fabs(static_cast<double>(left[i]) - left[i - 1]));
+            reference = std::max(reference, std::fabs(static_cast<double>(out[1][0][i]) - out[1][0][i - 1]));
+        }
+        EXPECT_LE(step, reference) << factor << "x: no click";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -467,5 +468,55 @@ TEST(KeyboardController, ModeAndVoiceCountFromOutsideAreClamped)
             kb.noteOff(40 + i);
         for (const KeyboardVoice& v : kb.voices)
             EXPECT_FALSE(v.gate);
+    }
+}
+
+// settled() promises that the next tick changes nothing: checked at every
+// tick through triggers, glides, droop and a poly chord; and it is kept only
+// once all of them have come to rest.
+TEST(KeyboardController, SettledOnlyWhenTheNextTickChangesNothing)
+{
+    auto same = [](const KeyboardController& a, const KeyboardController& b) {
+        return std::memcmp(a.voices, b.voices, sizeof a.voices) == 0;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool glide, droop;
+    };
+    const Case cases[] = {{"mono", KeyboardController::mono, false, false},
+                          {"mono with glide", KeyboardController::mono, true, false},
+                          {"duo with droop", KeyboardController::duo, false, true},
+                          {"poly with glide", KeyboardController::poly, true, false}};
+    for (const Case& c : cases) {
+        KeyboardController kb = preparedKeyboard(48000.0f, c.mode);
+        kb.polyCount = 4;
+        kb.portaOn = c.glide;
+        kb.portaTime = 0.01f;
+        kb.droop = c.droop;
+        int settledTicks = 0;
+        auto run = [&](int ticks) {
+            settledTicks = 0;
+            for (int t = 0; t < ticks; ++t) {
+                kb.tick();
+                if (kb.settled()) {
+                    ++settledTicks;
+                    KeyboardController next = kb;
+                    next.tick();
+                    ASSERT_TRUE(same(kb, next)) << c.name << ", tick " << t;
+                }
+            }
+        };
+        kb.noteOn(60, 0.8f);
+        kb.noteOn(67, 0.8f);
+        run(48000);
+        EXPECT_GT(settledTicks, 40000) << c.name << ": a held chord comes to rest";
+        kb.noteOff(60);
+        kb.noteOff(67);
+        run(48000);
+        if (c.droop)
+            EXPECT_EQ(settledTicks, 0) << c.name << ": released keys droop for a long time";
+        else
+            EXPECT_GT(settledTicks, 40000) << c.name;
     }
 }
