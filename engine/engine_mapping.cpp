@@ -259,8 +259,9 @@ void ZQ48Engine::mapParameters() noexcept
         phaserHeard = phaserHeard || src == jack::ps_out;
         pinkHeard = pinkHeard || src == jack::noise_pink;
         // Into a module that exists once for all voices, or into a multiple.
-        cordIntoShared =
-            cordIntoShared || (src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1));
+        const bool intoShared = src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1);
+        const bool phaserToPanning = src == jack::ps_out && j >= jack::pan_in1 && j <= jack::pan_in3;
+        cordIntoShared = cordIntoShared || (intoShared && !phaserToPanning);
         if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
             continue;
         if (src < jack::kb_cv1 || src > jack::kb_vel)

@@ -174,6 +174,14 @@ inline float reverbInput(const ZQ48Engine& e, float sumVca1, float sumVca2) noex
     return (e.readInputSummed(jack::rev_in) * e.revLvl[2] + (sumVca2 * e.revLvl[1] + sumVca1 * e.revLvl[0])) * 0.6f;
 }
 
+// The phaser's input, with its normals.
+inline float phaserInput(const ZQ48Engine& e, float sumVca1, float sumVca2) noexcept
+{
+    const float in1 = e.hasCord(jack::ps_in1) ? e.readInputSummed(jack::ps_in1) : sumVca1;
+    const float in2 = e.hasCord(jack::ps_in2) ? e.readInputSummed(jack::ps_in2) : sumVca2;
+    return in2 * e.psLvl2 + in1 * e.psLvl1;
+}
+
 // 11. Panning, with the normals of the output module.
 inline void panning(const ZQ48Engine& e, float sumVca1, float sumVca2, float revOut, float& outL, float& outR) noexcept
 {
@@ -262,7 +270,7 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     // 10. Spring reverb.
     const float revIn = reverbInput(*this, sumVca1, sumVca2);
     float revOut = 0.0f; // a silent reverb with no input stays silent
-    if (!reverbSilent || revIn != 0.0f) {
+    if (!reverbSilent || revIn != 0.0f || !idleShortcuts) {
         reverbSilent = false;
         revOut = reverb.process(revIn);
     }
@@ -291,12 +299,16 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     if (psAuto)
         sweepStep(*this);
     if (phaserHeard) {
-        const float in1 = hasCord(jack::ps_in1) ? readInputSummed(jack::ps_in1) : sumVca1;
-        const float in2 = hasCord(jack::ps_in2) ? readInputSummed(jack::ps_in2) : sumVca2;
-        const float sweep =
-            psAuto ? dsp::sineShape(triangleOf(static_cast<float>(sweepPhase)), dsp::sineShapeHalf) * psInt + 0.5f
-                   : dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
-        jackValue[jack::ps_out][0] = phaser.process(in2 * psLvl2 + in1 * psLvl1, sweep, psRes, r);
+        const float in = phaserInput(*this, sumVca1, sumVca2);
+        float out = 0.0f; // a silent phaser with no input stays silent
+        if (!phaserSilent || in != 0.0f || !idleShortcuts) {
+            phaserSilent = false;
+            const float sweep =
+                psAuto ? dsp::sineShape(triangleOf(static_cast<float>(sweepPhase)), dsp::sineShapeHalf) * psInt + 0.5f
+                       : dsp::clampf(readInputSummed(jack::ps_ext) * psInt * 0.1f + 0.5f, 0.0f, 1.0f);
+            out = phaser.process(in, sweep, psRes, r);
+        }
+        jackValue[jack::ps_out][0] = out;
     }
 
     // 14. Outputs.
@@ -309,8 +321,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
 void ZQ48Engine::planQuiet() noexcept
 {
     quietChunk = false;
-    if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared || phaserHeard ||
-        stdAmp > 0.0f || !reverbSilent)
+    if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared || stdAmp > 0.0f ||
+        !reverbSilent)
         return;
     // The pulse shaper has no pulse to give and no crossing to see at 0 V in.
     if (psTimer > 0.0 || (psPrevInput < psThreshold && psThreshold <= 0.0f))
@@ -320,6 +332,10 @@ void ZQ48Engine::planQuiet() noexcept
     float sumVca1, sumVca2;
     vcaSums(*this, sumVca1, sumVca2);
     if (reverbInput(*this, sumVca1, sumVca2) != 0.0f)
+        return;
+    // A phaser that is heard must be silent and stay so: 0 V in, 0 V out.
+    if (phaserHeard &&
+        (!phaserSilent || phaserInput(*this, sumVca1, sumVca2) != 0.0f || jackValue[jack::ps_out][0] != 0.0f))
         return;
     panning(*this, sumVca1, sumVca2, 0.0f, quietLeft, quietRight);
     quietChunk = true;

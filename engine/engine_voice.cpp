@@ -210,6 +210,7 @@ void ZQ48Engine::planVoices() noexcept
     }
 
     reverbSilent = reverb.silent();
+    phaserSilent = phaser.silent();
 
     // Lanes of a running group beyond the voices in use are computed along
     // with it but must keep their state and slots: saved here, put back by

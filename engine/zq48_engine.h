@@ -214,10 +214,13 @@ struct ZQ48Engine {
     bool mixerInUse = true;      // a cord enters the mixer
     int16_t multSources[2][5]{}; // per column of multiples: the jacks plugged into it from outside
     int32_t multSourceCount[2]{};
-    bool phaserHeard = true;    // a cord leaves the phaser's output
-    bool pinkHeard = true;      // a cord leaves the pink noise output
-    bool cordIntoShared = true; // a cord ends at a shared module's input or at a multiple
-    bool reverbSilent = false;  // the reverb has rung out; checked at every render call
+    bool phaserHeard = true; // a cord leaves the phaser's output
+    bool pinkHeard = true;   // a cord leaves the pink noise output
+    // A cord ends at a shared module's input or at a multiple (other than the
+    // phaser's output into the panning, which quiet chunks look at themselves).
+    bool cordIntoShared = true;
+    bool reverbSilent = false; // the reverb has rung out; checked at every render call
+    bool phaserSilent = false; // the phaser holds only zeros; checked at every render call
 
     // The inputs of the last mapping: a render call with the same panel
     // values (bit for bit), rate, voice mode, bend and cords maps nothing.
@@ -267,9 +270,9 @@ struct ZQ48Engine {
     void* sampleTapContext = nullptr;
 
     // Quiet chunks, decided at the start of every render call after the
-    // voices: no voice group runs, no cord reaches a shared module, the
-    // reverb has rung out and the standard oscillator and phaser are not
-    // heard. Then the shared modules keep only their running state, sample by
+    // voices: no voice group runs, no cord reaches a shared module (but the
+    // phaser's output the panning), the reverb and the phaser have rung out
+    // and the standard oscillator is off. Then the shared modules keep only their running state, sample by
     // sample exactly as they would (LFO and sweep phases, the LFO-1 fade, the
     // noise generator, sample and hold, pulse shaper), and write their jacks
     // at the end of the chunk; the output is a constant. The keyboard and the

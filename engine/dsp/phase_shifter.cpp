@@ -9,6 +9,14 @@ void PhaseShifter::clear() noexcept
     fb = 0;
 }
 
+bool PhaseShifter::silent() const noexcept
+{
+    for (float state : z)
+        if (state != 0.0f)
+            return false;
+    return fb == 0.0f;
+}
+
 float PhaseShifter::process(float input, float sweep, float resonance, float rateHz) noexcept
 {
     // Break frequency 100 Hz .. 10 kHz, exponential in the sweep.

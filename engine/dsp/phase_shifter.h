@@ -7,6 +7,9 @@ struct PhaseShifter {
     float fb = 0;  // saturated feedback value, volts
 
     void clear() noexcept;
+    // Every state holds 0 V: with no input the output is exactly 0 V and the
+    // states stay as they are, so the caller may skip it until the input moves.
+    bool silent() const noexcept;
     // sweep 0..1, resonance 0..1, rate in Hz. Returns volts.
     float process(float input, float sweep, float resonance, float rateHz) noexcept;
 };

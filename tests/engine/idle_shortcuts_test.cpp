@@ -86,7 +86,14 @@ const Patch patches[] = {
          plug(e, jack::par_a1, jack::vco1_ext);
          e.sequencer.start();
      }},
-    {"an LFO heard through the panning, the standard oscillator off", 4.0f,
+    {"the phaser heard through the panning, resonant", 3.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::ps_lvl1, 0.8f);
+         set(e, ctl::ps_res, 0.7f);
+         set(e, ctl::pan_lvl2, 0.6f);
+         plug(e, jack::ps_out, jack::pan_in2);
+     }},
+    {"an LFO into the panning (never quiet)", 4.0f,
      [](ZQ48Engine& e) {
          set(e, ctl::lfo2_freq, 0.9f);
          set(e, ctl::pan_lvl3, 0.3f);
@@ -188,7 +195,7 @@ TEST(IdleShortcuts, GiveTheSameSamplesAsRunningEverything)
             EXPECT_EQ(a.sequencer.step, b.sequencer.step) << p.name;
             EXPECT_EQ(a.sequencer.extSinceEdge, b.sequencer.extSinceEdge) << p.name;
             EXPECT_EQ(a.status.lfo1Lamp, b.status.lfo1Lamp) << p.name;
-            if (std::string(p.name).find("heard through the panning") == std::string::npos) {
+            if (std::string(p.name).find("never quiet") == std::string::npos) {
                 EXPECT_GT(quiet, 700) << p.name << ", " << factor << "x: the silences ran as quiet chunks";
             }
         }
