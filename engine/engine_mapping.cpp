@@ -254,14 +254,23 @@ void ZQ48Engine::mapParameters() noexcept
     phaserHeard = false;
     pinkHeard = false;
     cordIntoShared = false;
+    cordIntoMultiple = false;
+    multiplesFollowQuietly = true;
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
         phaserHeard = phaserHeard || src == jack::ps_out;
         pinkHeard = pinkHeard || src == jack::noise_pink;
-        // Into a module that exists once for all voices, or into a multiple.
-        const bool intoShared = src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1);
-        const bool phaserToPanning = src == jack::ps_out && j >= jack::pan_in1 && j <= jack::pan_in3;
-        cordIntoShared = cordIntoShared || (intoShared && !phaserToPanning);
+        // Into a multiple, or into a module that exists once for all voices.
+        if (src >= 0 && jackDefs[j].kind == JackKind::multiple) {
+            cordIntoMultiple = true;
+            const bool followsQuietly = src < numJacks && src != jack::noise_white && src != jack::noise_pink &&
+                                        src != jack::rev_out && src != jack::ps_out && src != jack::out_l &&
+                                        src != jack::out_r && jackDefs[src].kind != JackKind::multiple;
+            multiplesFollowQuietly = multiplesFollowQuietly && followsQuietly;
+        } else if (src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1)) {
+            const bool phaserToPanning = src == jack::ps_out && j >= jack::pan_in1 && j <= jack::pan_in3;
+            cordIntoShared = cordIntoShared || !phaserToPanning;
+        }
         if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
             continue;
         if (src < jack::kb_cv1 || src > jack::kb_vel)

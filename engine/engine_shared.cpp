@@ -158,6 +158,30 @@ inline void pulseShaper(ZQ48Engine& e, float u) noexcept
     e.jackValue[jack::ps1_out1][0] = e.jackValue[jack::ps1_out2][0] = out;
 }
 
+// 9. Multiples: each column carries, voice by voice, the sum of what is
+// plugged into it. A cord between two jacks of one column joins what is
+// already joined and adds nothing (it would feed the column back into itself).
+// A column with nothing plugged into it holds 0 V (set once per chunk).
+inline void multiples(ZQ48Engine& e) noexcept
+{
+    for (int col = 0; col < 2; ++col) {
+        const int firstJack = jack::mult1_1 + 5 * col;
+        const int count = e.multSourceCount[col];
+        for (int v = 0; count > 0 && v < e.voicesInUse; ++v) {
+            float sum = 0.0f;
+            for (int k = 0; k < count; ++k) {
+                const int s = e.multSources[col][k];
+                float value = e.jackValue[s][jackDefs[s].perVoice == 1 ? v : 0];
+                if (!std::isfinite(value))
+                    value = 0.0f;
+                sum += dsp::clampf(value, -volts::inputLimit, volts::inputLimit);
+            }
+            for (int j = firstJack; j < firstJack + 5; ++j)
+                e.jackValue[j][v] = sum;
+        }
+    }
+}
+
 // H and G: the VCA-1 and VCA-2 outputs summed over the voices in use.
 inline void vcaSums(const ZQ48Engine& e, float& sumVca1, float& sumVca2) noexcept
 {
@@ -246,26 +270,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     float sumVca1, sumVca2;
     vcaSums(*this, sumVca1, sumVca2);
 
-    // 9. Multiples: each column carries, voice by voice, the sum of what is
-    // plugged into it. A cord between two jacks of one column joins what is
-    // already joined and adds nothing (it would feed the column back into itself).
-    // A column with nothing plugged into it holds 0 V (set once per chunk).
-    for (int col = 0; col < 2; ++col) {
-        const int firstJack = jack::mult1_1 + 5 * col;
-        const int count = multSourceCount[col];
-        for (int v = 0; count > 0 && v < voicesInUse; ++v) {
-            float sum = 0.0f;
-            for (int k = 0; k < count; ++k) {
-                const int s = multSources[col][k];
-                float value = jackValue[s][jackDefs[s].perVoice == 1 ? v : 0];
-                if (!std::isfinite(value))
-                    value = 0.0f;
-                sum += dsp::clampf(value, -volts::inputLimit, volts::inputLimit);
-            }
-            for (int j = firstJack; j < firstJack + 5; ++j)
-                jackValue[j][v] = sum;
-        }
-    }
+    // 9.
+    multiples(*this);
 
     // 10. Spring reverb.
     const float revIn = reverbInput(*this, sumVca1, sumVca2);
@@ -321,8 +327,8 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
 void ZQ48Engine::planQuiet() noexcept
 {
     quietChunk = false;
-    if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared || stdAmp > 0.0f ||
-        !reverbSilent)
+    if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared ||
+        (cordIntoMultiple && !multiplesFollowQuietly) || stdAmp > 0.0f || !reverbSilent)
         return;
     // The pulse shaper has no pulse to give and no crossing to see at 0 V in.
     if (psTimer > 0.0 || (psPrevInput < psThreshold && psThreshold <= 0.0f))
@@ -343,9 +349,9 @@ void ZQ48Engine::planQuiet() noexcept
 
 bool ZQ48Engine::controlStandsStill() const noexcept
 {
-    return keyboard.settled() && sequencer.stoppedAndStill() && !hasCord(jack::clk_ext) &&
-           !hasCord(jack::seq_cp_start) && !hasCord(jack::seq_cp_start + 1) && !hasCord(jack::seq_cp_start + 2) &&
-           !hasCord(jack::seq_cp_start + 3);
+    return sequencer.stoppedAndStill() && !hasCord(jack::clk_ext) && !hasCord(jack::seq_cp_start) &&
+           !hasCord(jack::seq_cp_start + 1) && !hasCord(jack::seq_cp_start + 2) && !hasCord(jack::seq_cp_start + 3) &&
+           keyboard.settled();
 }
 
 void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
@@ -412,6 +418,7 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
     sampleHoldJacks(*this, high);
     voltageProcessorAndRows(*this);
     pulseShaper(*this, 0.0f);
+    multiples(*this);
     jackValue[jack::rev_out][0] = 0.0f;
     jackValue[jack::out_l][0] = quietLeft;
     jackValue[jack::out_r][0] = quietRight;

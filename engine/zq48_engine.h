@@ -216,9 +216,14 @@ struct ZQ48Engine {
     int32_t multSourceCount[2]{};
     bool phaserHeard = true; // a cord leaves the phaser's output
     bool pinkHeard = true;   // a cord leaves the pink noise output
-    // A cord ends at a shared module's input or at a multiple (other than the
-    // phaser's output into the panning, which quiet chunks look at themselves).
+    // A cord ends at a shared module's input (other than the phaser's output
+    // into the panning, which quiet chunks look at themselves).
     bool cordIntoShared = true;
+    bool cordIntoMultiple = true; // a cord ends at a multiple
+    // Every jack plugged into a multiple holds, at the end of a quiet chunk,
+    // what its last sample left in it (so not the noise, nor a module that
+    // runs after the multiples in the order).
+    bool multiplesFollowQuietly = false;
     bool reverbSilent = false; // the reverb has rung out; checked at every render call
     bool phaserSilent = false; // the phaser holds only zeros; checked at every render call
 
@@ -271,8 +276,9 @@ struct ZQ48Engine {
 
     // Quiet chunks, decided at the start of every render call after the
     // voices: no voice group runs, no cord reaches a shared module (but the
-    // phaser's output the panning), the reverb and the phaser have rung out
-    // and the standard oscillator is off. Then the shared modules keep only their running state, sample by
+    // phaser's output the panning, and the multiples from what follows them
+    // quietly), the reverb and the phaser have rung out and the standard
+    // oscillator is off. Then the shared modules keep only their running state, sample by
     // sample exactly as they would (LFO and sweep phases, the LFO-1 fade, the
     // noise generator, sample and hold, pulse shaper), and write their jacks
     // at the end of the chunk; the output is a constant. The keyboard and the

@@ -86,6 +86,20 @@ const Patch patches[] = {
          plug(e, jack::par_a1, jack::vco1_ext);
          e.sequencer.start();
      }},
+    {"LFO-1 through a multiple into pulse width and cutoff; sample and hold and velocity summed into VCO-2", 4.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::vco1_wave, 3); // pulse
+         set(e, ctl::vco1_pwm, 0.6f);
+         set(e, ctl::vcf1_mod4, 0.4f);
+         set(e, ctl::vco2_mod3, 0.3f);
+         set(e, ctl::sh_rate, 0.93f);
+         plug(e, jack::lfo1_out, jack::mult1_1);
+         plug(e, jack::mult1_2, jack::vco1_pwm);
+         plug(e, jack::mult1_4, jack::vcf1_cv);
+         plug(e, jack::sh_out, jack::mult2_1);
+         plug(e, jack::kb_vel, jack::mult2_3);
+         plug(e, jack::mult2_5, jack::vco2_ext);
+     }},
     {"the phaser heard through the panning, resonant", 3.0f,
      [](ZQ48Engine& e) {
          set(e, ctl::ps_lvl1, 0.8f);
