@@ -248,32 +248,56 @@ void ZQ48Engine::mapParameters() noexcept
     // Routing facts for this chunk.
     mixerInUse = hasCord(jack::mix_in1) || hasCord(jack::mix_in2) || hasCord(jack::mix_in3);
     utilitiesPatched = hasCord(jack::amp_in) || hasCord(jack::ef_in) || hasCord(jack::int_in);
-    // A cord from a jack the voice modules write (not the keyboard's) into a
-    // shared module's input: every voice's signal reaches the shared modules.
+    // A cord from a jack the voice modules write (not the keyboard's), or from
+    // a multiple that carries one, into a shared module's input: every
+    // voice's signal reaches the shared modules.
+    auto voiceWritten = [](int s) { return jackDefs[s].perVoice == 1 && (s < jack::kb_cv1 || s > jack::kb_vel); };
+    auto carriesVoices = [&](int s) {
+        if (jackDefs[s].kind != JackKind::multiple)
+            return voiceWritten(s);
+        const int first = jack::mult1_1 + 5 * ((s - jack::mult1_1) / 5);
+        for (int m = first; m < first + 5; ++m) {
+            const int f = cableSource[m];
+            if (f >= 0 && !(f >= first && f < first + 5) &&
+                (f >= numJacks || jackDefs[f].kind == JackKind::multiple || voiceWritten(f)))
+                return true;
+        }
+        return false;
+    };
     voiceJacksFeedShared = false;
     phaserHeard = false;
     pinkHeard = false;
     cordIntoShared = false;
     cordIntoMultiple = false;
     multiplesFollowQuietly = true;
+    controlCordsPlugged = false;
+    controlCordsFollowQuietly = true;
+    // A jack whose value a quiet chunk leaves as its last sample would: not
+    // the noise, nor a module later in the order than the multiples.
+    auto followsQuietly = [](int src) {
+        return src < numJacks && src != jack::noise_white && src != jack::noise_pink && src != jack::rev_out &&
+               src != jack::ps_out && src != jack::out_l && src != jack::out_r;
+    };
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
         phaserHeard = phaserHeard || src == jack::ps_out;
         pinkHeard = pinkHeard || src == jack::noise_pink;
         // Into a multiple, or into a module that exists once for all voices.
+        const bool intoControl =
+            j == jack::clk_ext || j == jack::clk_cv || (j >= jack::seq_cp_start && j <= jack::seq_cp_end);
         if (src >= 0 && jackDefs[j].kind == JackKind::multiple) {
             cordIntoMultiple = true;
-            const bool followsQuietly = src < numJacks && src != jack::noise_white && src != jack::noise_pink &&
-                                        src != jack::rev_out && src != jack::ps_out && src != jack::out_l &&
-                                        src != jack::out_r && jackDefs[src].kind != JackKind::multiple;
-            multiplesFollowQuietly = multiplesFollowQuietly && followsQuietly;
+            // From another column it would bring that column's previous sample.
+            multiplesFollowQuietly =
+                multiplesFollowQuietly && followsQuietly(src) && jackDefs[src].kind != JackKind::multiple;
+        } else if (src >= 0 && intoControl) {
+            controlCordsPlugged = true;
+            controlCordsFollowQuietly = controlCordsFollowQuietly && followsQuietly(src);
         } else if (src >= 0 && !(jackDefs[j].kind == JackKind::input && jackDefs[j].perVoice == 1)) {
             const bool phaserToPanning = src == jack::ps_out && j >= jack::pan_in1 && j <= jack::pan_in3;
             cordIntoShared = cordIntoShared || !phaserToPanning;
         }
-        if (src < 0 || src >= numJacks || jackDefs[j].perVoice == 1 || jackDefs[src].perVoice != 1)
-            continue;
-        if (src < jack::kb_cv1 || src > jack::kb_vel)
+        if (src >= 0 && src < numJacks && jackDefs[j].perVoice != 1 && carriesVoices(src))
             voiceJacksFeedShared = true;
     }
     for (int col = 0; col < 2; ++col) {

@@ -216,6 +216,19 @@ inline void panning(const ZQ48Engine& e, float sumVca1, float sumVca2, float rev
     outL = ch2 * e.panLvl[1] * e.panGainL[1] + ch1 * e.panLvl[0] * e.panGainL[0] + ch3 * e.panLvl[2] * e.panGainL[2];
 }
 
+// The jacks of the shared modules as the last internal sample of a quiet
+// chunk left them; high: the sample and hold clock's level then. White noise
+// is left as it was: a voice that wakes reads it after the noise module has run.
+inline void quietJacks(ZQ48Engine& e, bool high) noexcept
+{
+    e.jackValue[jack::lfo1_out][0] = lfo1Out(e);
+    e.jackValue[jack::lfo2_out][0] = e.lfo2.shape(e.lfo2Wave, e.lfo2Pw);
+    sampleHoldJacks(e, high);
+    voltageProcessorAndRows(e);
+    pulseShaper(e, 0.0f);
+    multiples(e);
+}
+
 } // namespace
 
 void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
@@ -328,7 +341,8 @@ void ZQ48Engine::planQuiet() noexcept
 {
     quietChunk = false;
     if (!idleShortcuts || sampleTap != nullptr || groupsRunning != 0 || cordIntoShared ||
-        (cordIntoMultiple && !multiplesFollowQuietly) || stdAmp > 0.0f || !reverbSilent)
+        (cordIntoMultiple && !multiplesFollowQuietly) || (controlCordsPlugged && !controlCordsFollowQuietly) ||
+        stdAmp > 0.0f || !reverbSilent)
         return;
     // The pulse shaper has no pulse to give and no crossing to see at 0 V in.
     if (psTimer > 0.0 || (psPrevInput < psThreshold && psThreshold <= 0.0f))
@@ -366,6 +380,10 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
 
     for (int i = 0; i < n; ++i) {
         if (!still) {
+            // A cord from a shared module into the sequencer reads what the
+            // last internal sample left in its jack.
+            if (i > 0 && controlCordsPlugged)
+                quietJacks(*this, high);
             tickControl(dt, bps);
             fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
             if (controlStandsStill()) {
@@ -411,14 +429,7 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
         }
     }
 
-    // The jacks as the chunk's last sample leaves them. White noise is left
-    // as it was: a voice that wakes reads it after the noise module has run.
-    jackValue[jack::lfo1_out][0] = lfo1Out(*this);
-    jackValue[jack::lfo2_out][0] = lfo2.shape(lfo2Wave, lfo2Pw);
-    sampleHoldJacks(*this, high);
-    voltageProcessorAndRows(*this);
-    pulseShaper(*this, 0.0f);
-    multiples(*this);
+    quietJacks(*this, high);
     jackValue[jack::rev_out][0] = 0.0f;
     jackValue[jack::out_l][0] = quietLeft;
     jackValue[jack::out_r][0] = quietRight;

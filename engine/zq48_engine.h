@@ -224,6 +224,10 @@ struct ZQ48Engine {
     // what its last sample left in it (so not the noise, nor a module that
     // runs after the multiples in the order).
     bool multiplesFollowQuietly = false;
+    // A cord ends at the sequencer's clock, clock CV or control pulse inputs;
+    // and every such cord comes from a module that follows quietly, or from a multiple.
+    bool controlCordsPlugged = true;
+    bool controlCordsFollowQuietly = false;
     bool reverbSilent = false; // the reverb has rung out; checked at every render call
     bool phaserSilent = false; // the phaser holds only zeros; checked at every render call
 

@@ -100,6 +100,32 @@ const Patch patches[] = {
          plug(e, jack::kb_vel, jack::mult2_3);
          plug(e, jack::mult2_5, jack::vco2_ext);
      }},
+    {"LFO-2 clocking the sequencer, its rows into VCO-1", 4.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::lfo2_wave, 0); // square, 0 / 10 V
+         set(e, ctl::lfo2_freq, 0.85f);
+         for (int k = 0; k < 12; ++k)
+             set(e, ctl::step1_div + 5 * k, 0); // 1/32: a step per pulse
+         set(e, ctl::step2_a, 0.9f);
+         set(e, ctl::vco1_mod2, 0.5f);
+         plug(e, jack::lfo2_out, jack::clk_ext);
+         plug(e, jack::par_a1, jack::vco1_ext);
+         e.sequencer.start();
+     }},
+    {"LFO-1 through a multiple into the sequencer's clock; the sample and hold clock stopping and continuing it", 1.0f,
+     [](ZQ48Engine& e) {
+         set(e, ctl::lfo1_wave, 0);
+         set(e, ctl::lfo1_freq, 0.9f);
+         set(e, ctl::sh_rate, 0.3f);
+         set(e, ctl::clk_rate, 0.7f);
+         set(e, ctl::vco1_mod2, 0.5f);
+         plug(e, jack::lfo1_out, jack::mult2_1);
+         plug(e, jack::mult2_4, jack::clk_ext);
+         plug(e, jack::sh_clkout, jack::seq_cp_stop);
+         plug(e, jack::lfo2_out, jack::seq_cp_continue);
+         plug(e, jack::ser_out1, jack::vco1_ext);
+         e.sequencer.start();
+     }},
     {"the phaser heard through the panning, resonant", 3.0f,
      [](ZQ48Engine& e) {
          set(e, ctl::ps_lvl1, 0.8f);
@@ -135,8 +161,39 @@ struct WithAndWithout {
     }
 };
 
+// The running state of the shared modules and the sequencer, and some of
+// their jacks, after a render call.
+void recordState(const ZQ48Engine& e, std::vector<double>& state)
+{
+    const Sequencer& sq = e.sequencer;
+    for (double x : {double(sq.step),
+                     double(sq.channel),
+                     double(sq.running),
+                     double(sq.extSinceEdge),
+                     double(sq.extPeriod),
+                     double(sq.extCount),
+                     sq.phase,
+                     e.lfo1.phase,
+                     e.lfo2.phase,
+                     e.lfo1Fade,
+                     double(e.shHeld),
+                     double(e.shSmoothed),
+                     e.shPhase,
+                     e.sweepPhase,
+                     double(e.noiseSeed),
+                     e.psTimer,
+                     double(e.jackValue[jack::lfo1_out][0]),
+                     double(e.jackValue[jack::sh_out][0]),
+                     double(e.jackValue[jack::par_a1][0]),
+                     double(e.jackValue[jack::mult1_1][0]),
+                     double(e.jackValue[jack::mult2_1][0]),
+                     double(e.status.lfo1Lamp)})
+        state.push_back(x);
+}
+
 // Renders frames in chunks of varying length; counts the quiet chunks.
-int renderVarying(ZQ48Engine& e, size_t frames, std::vector<float>& left, std::vector<float>& right)
+int renderVarying(ZQ48Engine& e, size_t frames, std::vector<float>& left, std::vector<float>& right,
+                  std::vector<double>* state = nullptr)
 {
     static constexpr int lengths[] = {32, 1, 57, 64, 13, 128};
     int quiet = 0;
@@ -147,6 +204,8 @@ int renderVarying(ZQ48Engine& e, size_t frames, std::vector<float>& left, std::v
         quiet += e.quietChunk ? 1 : 0;
         left.insert(left.end(), l, l + n);
         right.insert(right.end(), r, r + n);
+        if (state != nullptr)
+            recordState(e, *state);
         pos += static_cast<size_t>(n);
     }
     return quiet;
@@ -154,24 +213,24 @@ int renderVarying(ZQ48Engine& e, size_t frames, std::vector<float>& left, std::v
 
 // A note, its release, a long silence with a knob turned in it, a chord, and
 // its release again.
-int play(ZQ48Engine& e, std::vector<float>& left, std::vector<float>& right)
+int play(ZQ48Engine& e, std::vector<float>& left, std::vector<float>& right, std::vector<double>& state)
 {
     int quiet = 0;
     e.keyboard.noteOn(57, 0.8f);
-    quiet += renderVarying(e, 12000, left, right);
+    quiet += renderVarying(e, 12000, left, right, &state);
     e.keyboard.noteOff(57);
-    quiet += renderVarying(e, 48000 + 24000, left, right);
+    quiet += renderVarying(e, 48000 + 24000, left, right, &state);
     set(e, ctl::lfo2_freq, 0.55f);
     set(e, ctl::vp_level, 0.3f);
-    quiet += renderVarying(e, 9600, left, right);
+    quiet += renderVarying(e, 9600, left, right, &state);
     for (int note : {60, 64, 67})
         e.keyboard.noteOn(note, 0.7f);
-    quiet += renderVarying(e, 12000, left, right);
+    quiet += renderVarying(e, 12000, left, right, &state);
     for (int note : {60, 64, 67})
         e.keyboard.noteOff(note);
-    quiet += renderVarying(e, 48000, left, right);
+    quiet += renderVarying(e, 48000, left, right, &state);
     e.keyboard.noteOn(69, 0.9f);
-    quiet += renderVarying(e, 4800, left, right);
+    quiet += renderVarying(e, 4800, left, right, &state);
     return quiet;
 }
 
@@ -196,19 +255,13 @@ TEST(IdleShortcuts, GiveTheSameSamplesAsRunningEverything)
                 continue;
             WithAndWithout pair(factor, p);
             std::vector<float> out[2][2];
-            const int quiet = play(*pair.with, out[0][0], out[0][1]);
-            EXPECT_EQ(play(*pair.without, out[1][0], out[1][1]), 0) << p.name;
+            std::vector<double> state[2];
+            const int quiet = play(*pair.with, out[0][0], out[0][1], state[0]);
+            EXPECT_EQ(play(*pair.without, out[1][0], out[1][1], state[1]), 0) << p.name;
             EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << p.name << ", " << factor << "x";
             EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << p.name << ", " << factor << "x";
-            ZQ48Engine& a = *pair.with;
-            ZQ48Engine& b = *pair.without;
-            EXPECT_EQ(a.lfo1.phase, b.lfo1.phase) << p.name;
-            EXPECT_EQ(a.lfo2.phase, b.lfo2.phase) << p.name;
-            EXPECT_EQ(a.shHeld, b.shHeld) << p.name;
-            EXPECT_EQ(a.noiseSeed, b.noiseSeed) << p.name;
-            EXPECT_EQ(a.sequencer.step, b.sequencer.step) << p.name;
-            EXPECT_EQ(a.sequencer.extSinceEdge, b.sequencer.extSinceEdge) << p.name;
-            EXPECT_EQ(a.status.lfo1Lamp, b.status.lfo1Lamp) << p.name;
+            // After every render call, the same running state and jacks.
+            EXPECT_TRUE(state[0] == state[1]) << p.name << ", " << factor << "x";
             if (std::string(p.name).find("never quiet") == std::string::npos) {
                 EXPECT_GT(quiet, 700) << p.name << ", " << factor << "x: the silences ran as quiet chunks";
             }
