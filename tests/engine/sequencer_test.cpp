@@ -703,3 +703,29 @@ TEST(Sequencer, AStepBeyondTheCountEndsTheRowAtTheNextStep)
     EXPECT_EQ(s.step, 0);
     EXPECT_EQ(s.channel, 1);
 }
+
+// A stopped sequencer with nothing plugged in passes any number of samples
+// at once exactly as sample by sample: its outputs stay, and only the time
+// since the last clock edge counts on, up to where it stops counting.
+TEST(Sequencer, PassingStillSamplesAtOnceIsAsOneByOne)
+{
+    for (int32_t since : {0, 1000, (1 << 30) - 5, 1 << 30}) {
+        Sequencer a = panelDefaultSequencer();
+        a.extSinceEdge = since;
+        const float cp[4] = {};
+        a.process(0.0f, false, 0.0f, cp, -1.0, false, 1.0f / 48000.0f);
+        ASSERT_TRUE(a.stoppedAndStill());
+        Sequencer b = a;
+        for (int k = 0; k < 37; ++k)
+            a.process(0.0f, false, 0.0f, cp, -1.0, false, 1.0f / 48000.0f);
+        b.passStill(37);
+        EXPECT_EQ(a.extSinceEdge, b.extSinceEdge) << since;
+        EXPECT_EQ(a.step, b.step);
+        EXPECT_EQ(a.clockOut, b.clockOut);
+        EXPECT_EQ(a.endOut, b.endOut);
+        EXPECT_TRUE(std::equal(std::begin(a.gates), std::end(a.gates), std::begin(b.gates)));
+    }
+    Sequencer s = panelDefaultSequencer();
+    s.start();
+    EXPECT_FALSE(s.stoppedAndStill()); // running, and a START pulse to give
+}

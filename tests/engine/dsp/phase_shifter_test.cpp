@@ -8,6 +8,7 @@
 #include "engine/allocation_counter.h"
 #include "engine/signal_analysis.h"
 #include "filter_test_support.h"
+#include "flush_denormals.h"
 
 using filtertest::rates;
 
@@ -122,4 +123,27 @@ TEST(PhaseShifter, ClearRestoresSilenceAndProcessNeverAllocates)
     p.clear();
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(p.process(0.0f, 0.5f, 1.0f, 48000.0f), 0.0f);
+}
+
+// Left alone after a sound, with the denormals flushed as the engine renders,
+// the phaser comes to hold only zeros; then, with no input, it gives exactly
+// 0 V and keeps its states, at any sweep and resonance, so skipping it
+// changes nothing.
+TEST(PhaseShifter, RingsOutToSilenceThatStaysSilent)
+{
+    ScopedFlushDenormals noDenormals;
+    PhaseShifter p;
+    for (int i = 0; i < 4800; ++i)
+        p.process(5.0f * std::sin(i * 0.05f), 0.3f, 0.95f, 96000.0f);
+    EXPECT_FALSE(p.silent());
+    int n = 0;
+    for (; n < 96000 * 5 && !p.silent(); ++n)
+        p.process(0.0f, 0.3f, 0.95f, 96000.0f);
+    ASSERT_TRUE(p.silent()) << "after " << n << " samples";
+    for (int i = 0; i < 1000; ++i) {
+        const float out = p.process(0.0f, 0.001f * static_cast<float>(i), 0.95f, 96000.0f);
+        ASSERT_EQ(out, 0.0f);
+        ASSERT_FALSE(std::signbit(out));
+        ASSERT_TRUE(p.silent());
+    }
 }
