@@ -280,14 +280,18 @@ struct ZQ48Engine {
 
     // Quiet chunks, decided at the start of every render call after the
     // voices: no voice group runs, no cord reaches a shared module (but the
-    // phaser's output the panning, and the multiples from what follows them
-    // quietly), the reverb and the phaser have rung out and the standard
-    // oscillator is off. Then the shared modules keep only their running state, sample by
-    // sample exactly as they would (LFO and sweep phases, the LFO-1 fade, the
-    // noise generator, sample and hold, pulse shaper), and write their jacks
-    // at the end of the chunk; the output is a constant. The keyboard and the
-    // sequencer, once they stand still, are ticked once per chunk.
-    bool idleShortcuts = true; // test hook: false maps and ticks everything at every sample
+    // phaser's output the panning, and cords into the multiples and the
+    // sequencer from modules that follow quietly), the reverb and the phaser
+    // have rung out and the standard oscillator is off. Then the shared
+    // modules keep only their running state, sample by sample exactly as they
+    // would (LFO and sweep phases, the LFO-1 fade, the noise generator, sample
+    // and hold, pulse shaper), and write their jacks at the end of the chunk
+    // (at every host sample while the sequencer reads them); the output is a
+    // constant. The keyboard and a stopped sequencer, once they stand still,
+    // are ticked once per chunk.
+    // Test hook: false maps, ticks and runs everything at every sample, the
+    // reverb and phaser included, as the reference the shortcuts must match.
+    bool idleShortcuts = true;
     bool quietChunk = false;
     float quietLeft = 0, quietRight = 0; // the output module's signals through a quiet chunk
 
@@ -343,10 +347,10 @@ struct ZQ48Engine {
     void render(float* left, float* right, int n) noexcept;
 
     // Maps the panel values to the derived values, the keyboard's glide,
-    // pitch and bend and the sequencer's step and clock fields. Once per render call.
+    // pitch and bend and the sequencer's step and clock fields. At every
+    // render call; the mapping itself runs only when its inputs changed.
     void updateParameters() noexcept;
-
-    bool mappingHolds() const noexcept;
+    bool mappingHolds() const noexcept; // the last mapping's inputs are today's
     void mapParameters() noexcept;
 
     // One host sample of the keyboard-rate modules: keyboard, phrase start,
