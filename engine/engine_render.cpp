@@ -55,6 +55,12 @@ template <typename T> inline void resetPhase(T& phase) noexcept
 
 void ZQ48Engine::tickControl(float dt, double bps) noexcept
 {
+    tickKeyboard();
+    tickSequencer(dt, bps);
+}
+
+void ZQ48Engine::tickKeyboard() noexcept
+{
     // 1.-2. Keyboard voices into the keyboard jacks.
     keyboard.tick();
     const float base = keyboard.pitchSemitones * 0.083333336f + keyboard.bendVolts;
@@ -98,7 +104,10 @@ void ZQ48Engine::tickControl(float dt, double bps) noexcept
         lfo1Fade = 0;
     }
     prevAnyGate = anyGate;
+}
 
+void ZQ48Engine::tickSequencer(float dt, double bps) noexcept
+{
     // 5. Control pulses START, CONTINUE, STOP, END.
     float cp[4];
     for (int k = 0; k < 4; ++k)

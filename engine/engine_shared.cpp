@@ -376,7 +376,8 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
     bool lampsLit = true; // until a fade finds them all out
     bool smoothing = smoothStep(shSmoothed, shHeld, shSmooth) != shSmoothed;
     bool high = false;
-    bool still = false;
+    bool still = false;         // the whole control tick stands still
+    bool keyboardStill = false; // its keyboard part does, after a first tick
 
     for (int i = 0; i < n; ++i) {
         if (!still) {
@@ -384,8 +385,12 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
             // last internal sample left in its jack.
             if (i > 0 && controlCordsPlugged)
                 quietJacks(*this, high);
-            tickControl(dt, bps);
-            fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
+            if (!keyboardStill) {
+                tickKeyboard();
+                fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
+                keyboardStill = keyboard.settled();
+            }
+            tickSequencer(dt, bps);
             if (controlStandsStill()) {
                 still = true;
                 sequencer.passStill(n - 1 - i); // what the remaining control ticks would do

@@ -357,6 +357,8 @@ struct ZQ48Engine {
     // transport follow, sequencer. bps: host beats per host sample, negative
     // when the sequencer does not follow the host clock.
     void tickControl(float dt, double bps) noexcept;
+    void tickKeyboard() noexcept;                      // its keyboard part
+    void tickSequencer(float dt, double bps) noexcept; // the rest: transport follow and sequencer
     // After a control tick: further ones change nothing but the sequencer's
     // edge timer until the next render call.
     bool controlStandsStill() const noexcept;
