@@ -226,18 +226,14 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     const float fadeTarget = powerOn ? 1.0f : 0.0f;
     float peakL = 0.0f;
     float peakR = 0.0f;
-    // Silence into DC blockers at rest with the POWER fade arrived gives the
-    // same value at every sample.
+    // Silence into DC blockers at rest, with the POWER fade arrived, leaves
+    // them at rest and gives what 0 V gives at every sample.
     const bool outputStill = silentChunk && dcL.x1 == 0.0f && dcL.y1 == 0.0f && dcR.x1 == 0.0f && dcR.y1 == 0.0f &&
                              powerFade + (fadeTarget - powerFade) * 0.002f == powerFade;
     if (outputStill) {
-        const float yl = 0.0f - dcL.x1 + dcL.coef * dcL.y1;
-        const float yr = 0.0f - dcR.x1 + dcR.coef * dcR.y1;
-        std::fill(left, left + n, softClip(powerFade * g * (yl * 0.11f)));
-        std::fill(right, right + n, softClip(powerFade * g * (yr * 0.11f)));
-        dcL.x1 = dcR.x1 = 0.0f;
-        dcL.y1 = yl;
-        dcR.y1 = yr;
+        const float y = softClip(powerFade * g * 0.0f);
+        std::fill(left, left + n, y);
+        std::fill(right, right + n, y);
     }
     for (int i = 0; i < n && !outputStill; ++i) {
         powerFade += (fadeTarget - powerFade) * 0.002f;

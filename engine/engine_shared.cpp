@@ -363,9 +363,12 @@ void ZQ48Engine::planQuiet() noexcept
 
 bool ZQ48Engine::controlStandsStill() const noexcept
 {
-    return sequencer.stoppedAndStill() && !hasCord(jack::clk_ext) && !hasCord(jack::seq_cp_start) &&
-           !hasCord(jack::seq_cp_start + 1) && !hasCord(jack::seq_cp_start + 2) && !hasCord(jack::seq_cp_start + 3) &&
-           keyboard.settled();
+    if (!sequencer.stoppedAndStill() || hasCord(jack::clk_ext))
+        return false;
+    for (int j = jack::seq_cp_start; j <= jack::seq_cp_end; ++j)
+        if (hasCord(j))
+            return false;
+    return keyboard.settled();
 }
 
 void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
