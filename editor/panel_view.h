@@ -100,6 +100,8 @@ class PanelView48 : public juce::Component, public juce::Timer {
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour);
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow);
     void drawKnob(juce::Graphics& g, const Control& knob);
+    // A lamp at `brightness` (0..1), as the canvas draws it.
+    void drawLamp(juce::Graphics& g, const Led& led, float brightness) const;
     float ledBrightness(const Led& led) const;
     float meterDecibels(const Meter& meter) const; // the meter's level, -60 dB at least
     void drawMeters(juce::Graphics& g);

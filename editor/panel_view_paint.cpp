@@ -73,7 +73,7 @@ void PanelView48::paint(juce::Graphics& g)
 
     for (const auto& led : leds)
         if (inside(cull, led.pos))
-            drawLed(g, led.pos, led.colour, ledBrightness(led), 1.8f * a.pxmm);
+            drawLamp(g, led, ledBrightness(led));
 
     drawMeters(g);
     drawPressedKeys(g);
@@ -225,6 +225,11 @@ void PanelView48::drawKnob(juce::Graphics& g, const Control& knob)
     const float angle = fine ? value * 300.0f - 150.0f : knob.a0 + (knob.a1 - knob.a0) * v;
     drawSprite(g, it->second, CanvasMapping::of(*assets).at(knob.x, knob.y, fine ? 7.2f : 0.0f),
                knobFrame(angle, it->second.frames), 1.0f);
+}
+
+void PanelView48::drawLamp(juce::Graphics& g, const Led& led, float brightness) const
+{
+    drawLed(g, led.pos, led.colour, brightness, 1.8f * assets->pxmm);
 }
 
 float PanelView48::ledBrightness(const Led& led) const

@@ -2,7 +2,8 @@
 // the panel at rest composed from the panel files at their full resolution
 // (the canvas itself keeps only a half-size background), patch cords drawn on
 // it by the canvas's own cord painting, and the editor window with its top bar
-// and Settings page painted into an image.
+// and Settings page painted into an image. The panel pictures show the lamps
+// that are lit once a preset has loaded, as the canvas paints them.
 //
 //   manualpics PANELDIR OUTDIR [FILE...]
 //
@@ -11,6 +12,7 @@
 // Run it again whenever the panel or the editor changes (target
 // manual_pictures writes into resources/manual/img).
 
+#include "drawing.h"
 #include "panel_assets.h"
 #include "picture_plan.h"
 #include "preview.h"
@@ -18,8 +20,10 @@
 #include "zq48_editor.h"
 #include "zq48_processor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -68,6 +72,45 @@ void drawCords(juce::Image& picture, zq::PanelView48& canvas)
     }
     for (const auto& c : canvas.drawnCables)
         canvas.drawCable(g, c.rope.toPath(), c.colour, false);
+}
+
+// The lamps of `litLamps` drawn lit, as the canvas draws them.
+void drawLitLamps(juce::Image& picture, const zq::PanelView48& canvas)
+{
+    juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(canvasScale));
+    for (const auto& led : canvas.leds)
+        for (const char* id : litLamps())
+            if (led.id == id)
+                canvas.drawLamp(g, led, 1.0f);
+}
+
+// The names of `keys` written near the front of their keys, light on a dark
+// tag, so that they read as marks on the picture rather than as panel print.
+void drawKeyNames(juce::Image& picture, const zq::PanelView48& canvas, const std::vector<int>& keys)
+{
+    juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(canvasScale));
+    float left = std::numeric_limits<float>::max(); // the keyboard's left edge
+    for (const auto& key : canvas.keys)
+        left = std::min(left, key.bounds.getX());
+    for (const auto& key : canvas.keys) {
+        if (std::find(keys.begin(), keys.end(), key.index) == keys.end())
+            continue;
+        const auto b = key.bounds;
+        // The manual shows the keyboard at under half its size, where a key
+        // is about 21 pixels wide: the tag is wider than its key, centred on
+        // it and kept on the keyboard.
+        const float h = b.getWidth() * 0.72f; // text height, canvas pixels
+        auto tag = juce::Rectangle<float>(b.getWidth() * 1.3f, h * 1.3f)
+                       .withCentre({b.getCentreX(), b.getBottom() - b.getHeight() * 0.17f});
+        tag.setX(std::max(tag.getX(), left + b.getWidth() * 0.05f));
+        g.setColour(juce::Colour(0xe0202024));
+        g.fillRoundedRectangle(tag, h * 0.25f);
+        g.setColour(juce::Colours::white);
+        g.setFont(zq::makeFont(h, true));
+        g.drawText(keyName(key.index), tag, juce::Justification::centred, false);
+    }
 }
 
 constexpr int gap = 12;                    // output pixels between pieces and between rows
@@ -223,14 +266,19 @@ int main(int argc, char** argv)
         auto editor = std::make_unique<ZQ48Editor>(*processor);
         editor->setSize(editor->baseWidth, editor->baseHeight);
 
-        const juce::Image canvas = panelgen::renderPreview(panelDir, false, canvasScale);
+        juce::Image canvas = panelgen::renderPreview(panelDir, false, canvasScale);
+        drawLitLamps(canvas, editor->panelView);
         juce::Image withCords;
 
         for (const auto& plan : picturePlans()) {
             if (!only.isEmpty() && !only.contains(plan.file))
                 continue;
             juce::Image img;
-            if (plan.source == Source::canvas) {
+            if (plan.source == Source::canvas && !plan.namedKeys.empty()) {
+                juce::Image marked = canvas.createCopy();
+                drawKeyNames(marked, editor->panelView, plan.namedKeys);
+                img = canvasPicture(plan, marked);
+            } else if (plan.source == Source::canvas) {
                 img = canvasPicture(plan, canvas);
             } else if (plan.source == Source::cords) {
                 if (!withCords.isValid()) {

@@ -13,7 +13,8 @@ const std::vector<PicturePlan>& picturePlans()
         {"env.jpg", canvas, {"DUAL ENVELOPE"}},
         {"filters.jpg", canvas, {"VCF-1  LOW PASS", "VCF-2  MULTIMODE"}},
         {"kb-panel.jpg", canvas, {"KEYBOARD CONTROLLER"}},
-        {"keyboard.jpg", canvas, {"cabinet:keys"}},
+        // The keys the tutorials name: the lowest C and the two above it.
+        {"keyboard.jpg", canvas, {"cabinet:keys"}, {}, 1600, 0, 1, {0, 12, 24}},
         {"lfo-sh.jpg", canvas, {"LFO-1", "LFO-2", "SAMPLE & HOLD"}},
         // With POWER, which completes the row and has no picture of its own.
         {"mixer-mult.jpg", canvas, {"MIXER", "POWER"}},
@@ -42,6 +43,19 @@ const std::vector<PicturePlan>& picturePlans()
         {"vcos.jpg", canvas, {"VCO-1", "VCO-3"}},
     };
     return plans;
+}
+
+const std::vector<const char*>& litLamps()
+{
+    static const std::vector<const char*> lamps = {"power", "seq_stop", "step1", "ser_a"};
+    return lamps;
+}
+
+juce::String keyName(int index)
+{
+    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int octave = index >= 0 ? index / 12 : (index - 11) / 12;
+    return juce::String(names[index - 12 * octave]) + juce::String(2 + octave);
 }
 
 double pixelsPerMm(double widthMm, int maxWidth)

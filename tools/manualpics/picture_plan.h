@@ -39,9 +39,21 @@ struct PicturePlan {
     // the panel (0 sequencer, 1 console, 2 keyboard, 3 all).
     int page = 0;
     int view = 1;
+    // Canvas pictures: keys (0 the lowest, C2) whose note names are written
+    // on them, so that a reader finds the keys the text names.
+    std::vector<int> namedKeys{};
 };
 
 const std::vector<PicturePlan>& picturePlans();
+
+// The lamps lit in the canvas pictures, by lamp id: the instrument as the
+// manual describes it after a preset has loaded, switched on, with the
+// sequencer stopped on step 1 of row A. The editor pictures show the lamps
+// of the editor itself, which stands in the same state.
+const std::vector<const char*>& litLamps();
+
+// The name of key `index` (0 the lowest key, C2) as the manual writes it: "C2", "F#3".
+juce::String keyName(int index);
 
 // Pixels per millimetre for a region `widthMm` wide: 3, raised so that the
 // picture fills the manual's widest column (760 pixels), lowered so it is at
