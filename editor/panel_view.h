@@ -118,6 +118,8 @@ class PanelView48 : public juce::Component, public juce::Timer {
     std::vector<Meter> meters;
     std::vector<Key> keys;
     std::vector<JackPoint> jackPoints; // by jack index
+    juce::Rectangle<float> keyboard;   // the keys' bounds together
+    const Control* bender = nullptr;   // the BENDER lever, found once in the layout
     std::vector<DrawnCable> drawnCables;
     bool draggingCable = false; // a cord end is in the user's hand
     int dragFromJack = -1;      // the jack holding the dragged cord's fixed end

@@ -216,7 +216,7 @@ void PanelView48::mouseUp(const juce::MouseEvent&)
             pressButton(*c, false);
         }
         // BENDER springs back after its gesture: a separate change for the host.
-        if (c->id == "kb_bender")
+        if (c == bender)
             setControlValue(*c, benderRest);
     }
 

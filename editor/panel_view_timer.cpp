@@ -80,7 +80,7 @@ void PanelView48::timerCallback()
         int key = static_cast<int>(std::lround(controlValue(c) * 4000.0f));
         if (c.kind == ControlKind::button)
             key = &c == pressedButton ? 1 : 0;
-        else if (c.id == "kb_bender") // drawn from the published bend, so keyed by it
+        else if (&c == bender) // drawn from the published bend, so keyed by it
             key = static_cast<int>(std::lround(status.bendPosition.load() * 1000.0f));
         const float g = 2 * a.pxmm;
         const float above = c.kind == ControlKind::knob ? 3 * a.pxmm : 0.0f; // the knob's raised cap
