@@ -101,6 +101,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow);
     void drawKnob(juce::Graphics& g, const Control& knob);
     float ledBrightness(const Led& led) const;
+    float benderDrawn() const;                     // where the BENDER lever is drawn, 0..1 along its track
     float meterDecibels(const Meter& meter) const; // the meter's level, -60 dB at least
     void drawMeters(juce::Graphics& g);
     void drawPressedKeys(juce::Graphics& g);

@@ -88,14 +88,10 @@ void PanelView48::paint(juce::Graphics& g)
         case ControlKind::knob:
             drawKnob(g, c);
             break;
-        case ControlKind::slider: {
-            // BENDER shows the published MIDI bend, not its own parameter.
-            const float v = c.id == "kb_bender"
-                                ? std::clamp((processor.status.bendPosition.load() + 1.0f) / 2.0f, 0.0f, 1.0f)
-                                : value;
-            drawSprite(g, c.horiz ? a.faderH : a.faderV, sliderCapPosition(c, v), 0, 1.0f);
+        case ControlKind::slider:
+            drawSprite(g, c.horiz ? a.faderH : a.faderV, sliderCapPosition(c, &c == bender ? benderDrawn() : value), 0,
+                       1.0f);
             break;
-        }
         case ControlKind::switch_:
             drawSprite(g, c.vertical ? a.nubV : a.nubH, positionPoint(c, std::clamp(rounded, 0, lastPosition)), 0,
                        1.0f);
@@ -159,6 +155,15 @@ void PanelView48::paint(juce::Graphics& g)
     }
 
     drawValueLabel(g);
+}
+
+float PanelView48::benderDrawn() const
+{
+    // The hand holding the lever holds it where it is dragged; otherwise it
+    // stands at the published MIDI bend, its own parameter back at the middle.
+    if (bender != nullptr && dragging == bender)
+        return controlValue(*bender);
+    return std::clamp((processor.status.bendPosition.load() + 1.0f) / 2.0f, 0.0f, 1.0f);
 }
 
 juce::Rectangle<float> PanelView48::plugArea(int jack) const
