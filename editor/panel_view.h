@@ -133,6 +133,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     float dragAccum = 0;          // vertical drag pixels towards a stepped knob's next step
     bool showValueLabel = false;
     bool panning = false;
+    juce::Point<float> panFrom; // last pan position in the viewport's pixels
     int valueLabelTicks = 0; // ticks left to show the wheel's value label
     int heldKey = -1;        // key index held by the mouse
     int hoverTarget = -1;    // jack that would accept the dragged cord

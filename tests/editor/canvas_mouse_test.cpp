@@ -329,7 +329,8 @@ TEST_F(PanelMouse, TheWheelTurnsKnobsAndSlidersAndScrollsOverAnythingElse)
 
     mouse.wheel(canvas.positionPoint(c("par_range_a"), 0), 0.5f); // a switch: scrolls
     mouse.wheel({5, 5}, -0.25f);                                  // empty panel
-    EXPECT_EQ(scrolls, (std::vector<float>{-80, 40}));
+    // Up (a positive delta) moves the canvas down, to show what lies above.
+    EXPECT_EQ(scrolls, (std::vector<float>{80, -40}));
 }
 
 TEST_F(PanelMouse, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
