@@ -156,8 +156,10 @@ void PanelView48::mouseDrag(const juce::MouseEvent& e)
         return; // the timer moves the rope and repaints
     }
 
-    if (heldKey >= 0) { // a glissando, one key at a time; off the keys it ends
+    if (heldKey >= 0) { // a glissando, one key at a time; off the keyboard it ends
         const int key = keyAt(p);
+        if (key < 0 && keyboard.contains(p))
+            return; // in the narrow gap between two keys the key it came from stays down
         if (key != heldKey) {
             post(processor, UiMessageType::keyUp, heldKey + keyNoteOffset);
             heldKey = key;
