@@ -14,7 +14,6 @@
 namespace zq {
 
 namespace {
-constexpr float restingMotion = 0.02f; // a rope moving less than this is left alone
 constexpr int statisticsTicks = 80;    // one statistics line every 80 ticks (about 2.6 s)
 
 // The rectangle with each of x, y, width and height rounded on its own.
@@ -116,7 +115,7 @@ void PanelView48::timerCallback()
                    : juce::Point<float>();
     };
     for (auto& cable : drawnCables) {
-        if (!(cable.rope.motion >= restingMotion) && !draggingCable)
+        if (!(cable.rope.motion >= CableRope::restingMotion) && !draggingCable)
             continue;
         dirty.add(cableBounds(cable.rope));
         cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);
