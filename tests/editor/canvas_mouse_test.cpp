@@ -429,11 +429,16 @@ TEST_F(PanelMouse, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
         EXPECT_NEAR(canvas.controlValue(item), controlDefs[item.param].defaultValue, 1e-5f) << id;
         EXPECT_EQ(host.calls.size(), 1u) << id << ": one change, no gesture";
     }
-    // Nothing for a switch.
+    // Nothing for a switch: moved off its default first, it stays there.
     auto& sw = c("par_range_a");
-    mouse.click(canvas.positionPoint(sw, 0));
-    canvas.mouseDoubleClick(mouse.event(canvas.positionPoint(sw, 0), {}, false, 2));
-    EXPECT_EQ(canvas.controlValue(sw), 0.0f);
+    const int away = juce::roundToInt(controlDefs[sw.param].defaultValue) == 0 ? sw.positions - 1 : 0;
+    ASSERT_NE(static_cast<float>(away), controlDefs[sw.param].defaultValue);
+    mouse.click(canvas.positionPoint(sw, away));
+    ASSERT_EQ(canvas.controlValue(sw), static_cast<float>(away));
+    HostLog host(processor);
+    canvas.mouseDoubleClick(mouse.event(canvas.positionPoint(sw, away), {}, false, 2));
+    EXPECT_EQ(canvas.controlValue(sw), static_cast<float>(away));
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(PanelMouse, HoverFollowsTheMouseAndTheCursorShowsWhatCanBePlayed)
