@@ -27,15 +27,7 @@ struct CanvasPainting : ::testing::Test {
     CanvasMouse mouse{view, {}, {}, {}};
     const zq::PanelAssets& assets = zq::PanelAssets::get();
 
-    juce::Image paint(juce::Rectangle<int> area)
-    {
-        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics g(image);
-        g.setOrigin(-area.getPosition());
-        g.reduceClipRegion(area);
-        view.paint(g);
-        return image;
-    }
+    juce::Image paint(juce::Rectangle<int> area) { return paintArea(view, area); }
     PanelView48::Control& c(const char* id) { return control(view, id); }
     // Stores a raw value as the parameter holds it, also one that the host's
     // parameter would snap (a value in flight may be seen between two).
