@@ -33,6 +33,7 @@ void CableRope::init(juce::Point<float> a, juce::Point<float> b, float lengthFac
         previous[(size_t)i] = p;
     }
     motion = 1.0f;
+    settling = false;
 }
 
 float CableRope::step(juce::Point<float> a, juce::Point<float> b, float dt) noexcept
@@ -73,6 +74,16 @@ float CableRope::step(juce::Point<float> a, juce::Point<float> b, float dt) noex
         points.back() = b;
     }
 
+    if (settling) {
+        // What this step moved, constraints included: the velocity of the next step.
+        float moved = 0.0f;
+        for (size_t i = 1; i + 1 < (size_t)numPoints; ++i) {
+            const juce::Point<float> v = points[i] - previous[i];
+            moved += (v.x * v.x + v.y * v.y) * motionWeight;
+        }
+        sum = std::max(sum, moved);
+        settling = sum >= restingMotion;
+    }
     motion = sum;
     return motion;
 }

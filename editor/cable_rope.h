@@ -17,6 +17,13 @@ struct CableRope {
     std::array<juce::Point<float>, numPoints> previous{}; // points before the last step (velocity)
     float length = 100.0f;                                // rest length end to end, canvas pixels
     float motion = 1.0f;                                  // squared movement of the last step; 1 after init
+    // Set on a rope taken from the hand: it may hang in a shape far from its
+    // new span (a cord dropped before the timer ever stepped it in the hand
+    // has no velocity yet), so until it has settled its motion also counts
+    // how far each step itself moved it.
+    bool settling = false;
+
+    static constexpr float restingMotion = 0.02f; // a rope moving less than this is at rest
 
     // Hangs the rope from a to b at rest, sagging in a parabola 0.18 of its
     // length deep at the middle; length = |a - b| * lengthFactor + extraLength.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zq {
 
@@ -153,12 +154,17 @@ PanelLayout buildLayout(const PanelAssets& assets, ZQ48Processor* processor)
         out.controls.push_back(std::move(c));
     }
 
-    for (const auto& e : list(L, "leds"))
-        out.leds.push_back({text(e, "id"), m.at(num(e, "x"), num(e, "y"), 1.4f),
-                            text(e, "color") == "green" ? 0xff3ee020u : 0xffff2a18u});
+    for (const auto& e : list(L, "leds")) {
+        PanelLayout::Led led{text(e, "id"), m.at(num(e, "x"), num(e, "y"), 1.4f),
+                             text(e, "color") == "green" ? 0xff3ee020u : 0xffff2a18u};
+        led.source = lampSourceOf(led.id, led.number);
+        out.leds.push_back(std::move(led));
+    }
 
-    for (const auto& e : list(L, "meters"))
-        out.meters.push_back({text(e, "id"), num(e, "x"), num(e, "y"), num(e, "w"), num(e, "h")});
+    for (const auto& e : list(L, "meters")) {
+        const auto id = text(e, "id");
+        out.meters.push_back({id, num(e, "x"), num(e, "y"), num(e, "w"), num(e, "h"), id == "vu_l"});
+    }
 
     // White keys first, then black keys: hit tests search from the end, so a
     // black key wins where it overlaps its white neighbours.
@@ -181,6 +187,7 @@ PanelLayout buildLayout(const PanelAssets& assets, ZQ48Processor* processor)
             key.outline.lineTo(left, bottom);
             key.outline.closeSubPath();
             key.bounds = key.outline.getBounds();
+            out.keyboard = out.keys.empty() ? key.bounds : out.keyboard.getUnion(key.bounds);
             out.keys.push_back(std::move(key));
         }
 
@@ -188,6 +195,32 @@ PanelLayout buildLayout(const PanelAssets& assets, ZQ48Processor* processor)
         out.jackPoints.push_back(
             {i, m.at(jackDefs[i].x, jackDefs[i].y, 3), m.at(jackDefs[i].x, jackDefs[i].y, assets.plugTopZ)});
     return out;
+}
+
+PanelLayout::LampSource lampSourceOf(const juce::String& id, int32_t& number)
+{
+    using S = PanelLayout::LampSource;
+    number = 0;
+    static const std::pair<const char*, S> named[] = {
+        {"vcf1_over", S::vcf1Over},  {"vcf1_sig", S::vcf1Signal}, {"vcf2_over", S::vcf2Over},
+        {"vcf2_sig", S::vcf2Signal}, {"vca1_over", S::vca1Over},  {"vca1_sig", S::vca1Signal},
+        {"vca2_over", S::vca2Over},  {"vca2_sig", S::vca2Signal}, {"rm_sig", S::ring},
+        {"ef", S::envelopeFollower}, {"lfo1", S::lfo1},           {"lfo2", S::lfo2},
+        {"power", S::power},         {"pshaper", S::pulseShaper}, {"seq_clock", S::clock},
+        {"seq_start", S::seqStart},  {"seq_stop", S::seqStop},
+    };
+    for (const auto& [name, source] : named)
+        if (id == name)
+            return source;
+    if (id.startsWith("step")) { // "step5" lights on the fifth step
+        number = id.substring(4).getIntValue();
+        return S::step;
+    }
+    if (id.startsWith("ser_")) { // "ser_a" lights on channel 0
+        number = static_cast<int32_t>(id.getLastCharacter()) - 'a';
+        return S::channel;
+    }
+    return S::none;
 }
 
 int knobFrame(float angleDegrees, int frames)

@@ -61,16 +61,44 @@ struct PanelLayout {
         juce::RangedAudioParameter* getParameter() const;
     };
 
+    // What a lamp shows, found from its id once, when the layout is built, so
+    // that the timer and painting compare no ids.
+    enum class LampSource : int32_t {
+        none, // an id no lamp rule knows: always dark
+        vcf1Over,
+        vcf1Signal,
+        vcf2Over,
+        vcf2Signal,
+        vca1Over,
+        vca1Signal,
+        vca2Over,
+        vca2Signal,
+        ring,
+        envelopeFollower,
+        lfo1,
+        lfo2,
+        power,
+        pulseShaper,
+        clock,
+        seqStart,
+        seqStop,
+        step,    // lit on the step `number` (1..12)
+        channel, // lit on the series channel `number` (0 = A)
+    };
+
     struct Led {
         juce::String id;
         juce::Point<float> pos; // canvas pixels
         juce::uint32 colour = 0xffff2a18;
+        LampSource source = LampSource::none;
+        int32_t number = 0; // step number or channel of a step or channel lamp
     };
 
     struct Meter { // kept in millimetres, mapped when drawn
         juce::String id;
         float x = 0, y = 0; // centre, mm
         float w = 0, h = 0; // size, mm
+        bool left = false;  // shows the left channel ("vu_l"); any other meter the right
     };
 
     struct Key {
@@ -91,7 +119,12 @@ struct PanelLayout {
     std::vector<Meter> meters;
     std::vector<Key> keys;             // white keys, then black keys
     std::vector<JackPoint> jackPoints; // in jack order
+    juce::Rectangle<float> keyboard;   // the keys' bounds together: where a glissando may go on
 };
+
+// What the lamp of that id shows; `number` receives a step lamp's step or a
+// channel lamp's channel.
+PanelLayout::LampSource lampSourceOf(const juce::String& id, int32_t& number);
 
 // Builds the records from the assets' layout and the jack table; `processor`
 // is kept in every control for getParameter (may be null).

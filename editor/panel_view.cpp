@@ -4,6 +4,7 @@
 #include "panel_assets.h"
 #include "zq48_processor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zq {
@@ -28,6 +29,11 @@ void PanelView48::buildLayout()
     meters = std::move(built.meters);
     keys = std::move(built.keys);
     jackPoints = std::move(built.jackPoints);
+    keyboard = built.keyboard;
+    // The list never changes again, so the lever is looked up here once, not per tick.
+    const auto lever =
+        std::find_if(controls.begin(), controls.end(), [](const Control& c) { return c.id == "kb_bender"; });
+    bender = lever != controls.end() ? &*lever : nullptr;
 }
 
 PanelView48::Control* PanelView48::controlAt(juce::Point<float> p)

@@ -103,6 +103,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     // A lamp at `brightness` (0..1), as the canvas draws it.
     void drawLamp(juce::Graphics& g, const Led& led, float brightness) const;
     float ledBrightness(const Led& led) const;
+    float benderDrawn() const;                     // where the BENDER lever is drawn, 0..1 along its track
     float meterDecibels(const Meter& meter) const; // the meter's level, -60 dB at least
     void drawMeters(juce::Graphics& g);
     void drawPressedKeys(juce::Graphics& g);
@@ -120,6 +121,8 @@ class PanelView48 : public juce::Component, public juce::Timer {
     std::vector<Meter> meters;
     std::vector<Key> keys;
     std::vector<JackPoint> jackPoints; // by jack index
+    juce::Rectangle<float> keyboard;   // the keys' bounds together
+    const Control* bender = nullptr;   // the BENDER lever, found once in the layout
     std::vector<DrawnCable> drawnCables;
     bool draggingCable = false; // a cord end is in the user's hand
     int dragFromJack = -1;      // the jack holding the dragged cord's fixed end
@@ -132,6 +135,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     float dragAccum = 0;          // vertical drag pixels towards a stepped knob's next step
     bool showValueLabel = false;
     bool panning = false;
+    juce::Point<float> panFrom; // last pan position in the viewport's pixels
     int valueLabelTicks = 0; // ticks left to show the wheel's value label
     int heldKey = -1;        // key index held by the mouse
     int hoverTarget = -1;    // jack that would accept the dragged cord

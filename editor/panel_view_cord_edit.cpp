@@ -101,6 +101,7 @@ void PanelView48::cableMouseUp(juce::Point<float> p)
             if (drawn.src == src && drawn.dst == dst) {
                 drawn.rope = rope;
                 drawn.rope.motion = 1.0f;
+                drawn.rope.settling = true; // moving until it hangs at its new length
             }
     } else {
         // Dropped nowhere: a new cord vanishes, a picked-up one stays removed.

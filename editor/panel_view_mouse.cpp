@@ -23,7 +23,7 @@ constexpr float toggleLeverHeight = 4.0f;    // mm above the panel face
 constexpr float wheelRate = 0.05f;           // of the range per unit of wheel delta
 constexpr float wheelStepThreshold = 0.01f;
 constexpr int wheelLabelTicks = 25; // timer ticks the value label shows after a wheel step
-constexpr float wheelScrollFactor = -160.0f;
+constexpr float wheelScrollFactor = 160.0f; // wheel up shows what lies above, as every other view
 constexpr float benderRest = 0.5f;
 constexpr int keyNoteOffset = 36;
 
@@ -52,6 +52,15 @@ float steppedFrom(float value, bool up, int steps)
 void post(ZQ48Processor& processor, UiMessageType type, int argument)
 {
     processor.postToAudio(static_cast<int>(type), argument);
+}
+
+// Where the event lies in the viewport's pixels (the canvas's own pixels when
+// it has no viewport). A pan moves the canvas under the mouse, so only the
+// viewport's pixels measure how far the hand went.
+juce::Point<float> inViewport(const juce::Component& canvas, const juce::MouseEvent& e)
+{
+    const auto* port = canvas.getParentComponent();
+    return port != nullptr ? port->getLocalPoint(&canvas, e.position) : e.position;
 }
 } // namespace
 
@@ -130,6 +139,7 @@ void PanelView48::mouseDown(const juce::MouseEvent& e)
     }
 
     panning = true;
+    panFrom = inViewport(*this, e);
 }
 
 void PanelView48::mouseDrag(const juce::MouseEvent& e)
@@ -146,8 +156,10 @@ void PanelView48::mouseDrag(const juce::MouseEvent& e)
         return; // the timer moves the rope and repaints
     }
 
-    if (heldKey >= 0) { // a glissando, one key at a time; off the keys it ends
+    if (heldKey >= 0) { // a glissando, one key at a time; off the keyboard it ends
         const int key = keyAt(p);
+        if (key < 0 && keyboard.contains(p))
+            return; // in the narrow gap between two keys the key it came from stays down
         if (key != heldKey) {
             post(processor, UiMessageType::keyUp, heldKey + keyNoteOffset);
             heldKey = key;
@@ -158,8 +170,11 @@ void PanelView48::mouseDrag(const juce::MouseEvent& e)
     }
 
     if (panning) {
+        const auto at = inViewport(*this, e);
+        const float moved = at.y - panFrom.y;
+        panFrom = at;
         if (onScroll)
-            onScroll(-dy);
+            onScroll(-moved);
         return;
     }
 
@@ -216,7 +231,7 @@ void PanelView48::mouseUp(const juce::MouseEvent&)
             pressButton(*c, false);
         }
         // BENDER springs back after its gesture: a separate change for the host.
-        if (c->id == "kb_bender")
+        if (c == bender)
             setControlValue(*c, benderRest);
     }
 

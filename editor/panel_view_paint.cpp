@@ -88,14 +88,10 @@ void PanelView48::paint(juce::Graphics& g)
         case ControlKind::knob:
             drawKnob(g, c);
             break;
-        case ControlKind::slider: {
-            // BENDER shows the published MIDI bend, not its own parameter.
-            const float v = c.id == "kb_bender"
-                                ? std::clamp((processor.status.bendPosition.load() + 1.0f) / 2.0f, 0.0f, 1.0f)
-                                : value;
-            drawSprite(g, c.horiz ? a.faderH : a.faderV, sliderCapPosition(c, v), 0, 1.0f);
+        case ControlKind::slider:
+            drawSprite(g, c.horiz ? a.faderH : a.faderV, sliderCapPosition(c, &c == bender ? benderDrawn() : value), 0,
+                       1.0f);
             break;
-        }
         case ControlKind::switch_:
             drawSprite(g, c.vertical ? a.nubV : a.nubH, positionPoint(c, std::clamp(rounded, 0, lastPosition)), 0,
                        1.0f);
@@ -159,6 +155,15 @@ void PanelView48::paint(juce::Graphics& g)
     }
 
     drawValueLabel(g);
+}
+
+float PanelView48::benderDrawn() const
+{
+    // The hand holding the lever holds it where it is dragged; otherwise it
+    // stands at the published MIDI bend, its own parameter back at the middle.
+    if (bender != nullptr && dragging == bender)
+        return controlValue(*bender);
+    return std::clamp((processor.status.bendPosition.load() + 1.0f) / 2.0f, 0.0f, 1.0f);
 }
 
 juce::Rectangle<float> PanelView48::plugArea(int jack) const
@@ -234,56 +239,60 @@ void PanelView48::drawLamp(juce::Graphics& g, const Led& led, float brightness) 
 
 float PanelView48::ledBrightness(const Led& led) const
 {
+    using S = PanelLayout::LampSource;
     const auto& s = processor.status;
     if (!s.powerOn.load())
         return 0.0f;
     const auto sig = [](float level, float over) { return over > 0.5f ? 0.0f : std::min(level, 1.0f); };
-    const auto& id = led.id;
-    if (id == "vcf1_over")
+    switch (led.source) {
+    case S::vcf1Over:
         return s.vcf1Over.load();
-    if (id == "vcf1_sig")
+    case S::vcf1Signal:
         return sig(s.vcf1Level.load(), s.vcf1Over.load());
-    if (id == "vcf2_over")
+    case S::vcf2Over:
         return s.vcf2Over.load();
-    if (id == "vcf2_sig")
+    case S::vcf2Signal:
         return sig(s.vcf2Level.load(), s.vcf2Over.load());
-    if (id == "vca1_over")
+    case S::vca1Over:
         return s.vca1Over.load();
-    if (id == "vca1_sig")
+    case S::vca1Signal:
         return sig(s.vca1Level.load(), s.vca1Over.load());
-    if (id == "vca2_over")
+    case S::vca2Over:
         return s.vca2Over.load();
-    if (id == "vca2_sig")
+    case S::vca2Signal:
         return sig(s.vca2Level.load(), s.vca2Over.load());
-    if (id == "rm_sig")
+    case S::ring:
         return std::min(s.ringLevel.load(), 1.0f);
-    if (id == "ef")
+    case S::envelopeFollower:
         return s.efLevel.load();
-    if (id == "lfo1")
+    case S::lfo1:
         return s.lfo1Lamp.load();
-    if (id == "lfo2")
+    case S::lfo2:
         return s.lfo2Lamp.load();
-    if (id == "power")
+    case S::power:
         return 1.0f;
-    if (id == "pshaper")
+    case S::pulseShaper:
         return s.pshaperLamp.load();
-    if (id == "seq_clock")
+    case S::clock:
         return s.clockLamp.load();
-    if (id == "seq_start")
+    case S::seqStart:
         return s.seqRunning.load() ? 1.0f : 0.0f;
-    if (id == "seq_stop")
+    case S::seqStop:
         return s.seqRunning.load() ? 0.0f : 1.0f;
-    if (id.startsWith("step"))
-        return id.substring(4).getIntValue() == s.seqStep.load() + 1 ? 1.0f : 0.0f;
-    if (id.startsWith("ser_"))
-        return static_cast<int>(id.getLastCharacter()) - 'a' == s.seqChannel.load() ? 1.0f : 0.0f;
+    case S::step:
+        return led.number == s.seqStep.load() + 1 ? 1.0f : 0.0f;
+    case S::channel:
+        return led.number == s.seqChannel.load() ? 1.0f : 0.0f;
+    case S::none:
+        break;
+    }
     return 0.0f;
 }
 
 float PanelView48::meterDecibels(const Meter& meter) const
 {
     const auto& s = processor.status;
-    const float level = meter.id == "vu_l" ? s.meterL.load() : s.meterR.load();
+    const float level = meter.left ? s.meterL.load() : s.meterR.load();
     return std::max(-60.0f, 20.0f * std::log10(std::max(level, 0.0001f)));
 }
 

@@ -14,7 +14,6 @@
 namespace zq {
 
 namespace {
-constexpr float restingMotion = 0.02f; // a rope moving less than this is left alone
 constexpr int statisticsTicks = 80;    // one statistics line every 80 ticks (about 2.6 s)
 
 // The rectangle with each of x, y, width and height rounded on its own.
@@ -80,7 +79,7 @@ void PanelView48::timerCallback()
         int key = static_cast<int>(std::lround(controlValue(c) * 4000.0f));
         if (c.kind == ControlKind::button)
             key = &c == pressedButton ? 1 : 0;
-        else if (c.id == "kb_bender") // drawn from the published bend, so keyed by it
+        else if (&c == bender) // drawn from the published bend, so keyed by it
             key = static_cast<int>(std::lround(status.bendPosition.load() * 1000.0f));
         const float g = 2 * a.pxmm;
         const float above = c.kind == ControlKind::knob ? 3 * a.pxmm : 0.0f; // the knob's raised cap
@@ -116,7 +115,7 @@ void PanelView48::timerCallback()
                    : juce::Point<float>();
     };
     for (auto& cable : drawnCables) {
-        if (!(cable.rope.motion >= restingMotion) && !draggingCable)
+        if (!(cable.rope.motion >= CableRope::restingMotion) && !draggingCable)
             continue;
         dirty.add(cableBounds(cable.rope));
         cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);

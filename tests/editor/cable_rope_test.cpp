@@ -136,6 +136,33 @@ TEST(CableRope, EndsPulledApartStretchTheRopeNearlyStraight)
     EXPECT_LT(last, 0.02f);
 }
 
+TEST(CableRope, ARopeTakenFromTheHandMovesUntilItHasSettled)
+{
+    // Hung close to the mouse and never stepped, then given ends far apart:
+    // the first step stretches it at once, though it had no velocity.
+    const P a{0, 0}, b{300, 0};
+    zq::CableRope still;
+    still.init(a, {20, 0}, 1.0f, 40.0f);
+    auto settling = still;
+    settling.settling = true;
+    EXPECT_EQ(still.step(a, b, 0.033f), 0.0f) << "measured by velocity alone it seems at rest";
+    EXPECT_GT(settling.step(a, b, 0.033f), 1.0f) << "what the step itself moved counts";
+    EXPECT_TRUE(settling.settling);
+
+    int steps = 1;
+    while (settling.motion >= zq::CableRope::restingMotion && steps < 400) {
+        settling.step(a, b, 0.033f);
+        ++steps;
+    }
+    EXPECT_LT(steps, 400);
+    EXPECT_FALSE(settling.settling) << "once at rest it is left alone";
+    EXPECT_GT(depthBelow(settling, 0.0f), 10.0f) << "it hangs below its ends";
+
+    settling.settling = true;
+    settling.init(a, b, 1.16f, 46.0f);
+    EXPECT_FALSE(settling.settling) << "a rope hung afresh rests after its first step";
+}
+
 TEST(CableRope, CoincidentPointsNeverDivideByZero)
 {
     zq::CableRope rope; // every point at the origin

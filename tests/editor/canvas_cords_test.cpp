@@ -195,4 +195,79 @@ TEST_F(PanelCords, APresetLoadKeepsTheRopesOfUnchangedCords)
     EXPECT_EQ(canvas.drawnCables[1].rope.motion, 1.0f) << "a new pair gets a new rope";
 }
 
+TEST_F(PanelCords, ACordDroppedBeforeTheTimerMovedItSagsWithinASecondAndComesToRest)
+{
+    // Press, move and release between two canvas ticks, or with one or two
+    // ticks in the hand: the rope must still fall to the shape a cord of its
+    // length hangs in, however little it swung in the hand.
+    const auto a = canvas.jackPoints[static_cast<size_t>(J("vcf1_out"))].plugTop;
+    const auto b = canvas.jackPoints[static_cast<size_t>(J("vcf1_in"))].plugTop;
+    zq::CableRope hanging;
+    hanging.init(a, b, 1.16f, 46.0f);
+    for (int i = 0; i < 400; ++i)
+        hanging.step(a, b, 0.033f);
+    const auto middle = [](const zq::CableRope& r) { return (r.points[10] + r.points[11]) * 0.5f; };
+    const auto straight = (a + b) * 0.5f;
+    ASSERT_GT(middle(hanging).getDistanceFrom(straight), 20.0f)
+        << "a cord of this span hangs well off the straight line";
+
+    const auto tick = [&] {
+        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33; // as if 33 ms had passed
+        canvas.timerCallback();
+    };
+    for (const int ticksInHand : {0, 1, 2}) {
+        processor.setCables({});
+        mouse.press(at("vcf1_out"));
+        mouse.dragTo((at("vcf1_out") + at("vcf1_in")) * 0.5f);
+        for (int i = 0; i < ticksInHand; ++i)
+            tick();
+        mouse.dragTo(at("vcf1_in"));
+        mouse.release();
+        ASSERT_EQ(canvas.drawnCables.size(), 1u);
+        const auto& rope = canvas.drawnCables[0].rope;
+
+        for (int i = 0; i < 30; ++i) // a second
+            tick();
+        EXPECT_LT(middle(rope).getDistanceFrom(middle(hanging)), 4.0f)
+            << ticksInHand << " ticks in the hand: it does not hang as a cord of its length";
+        // Still swinging a little; damping brings it to rest soon after.
+        int ticks = 30;
+        for (; ticks < 90 && rope.motion >= zq::CableRope::restingMotion; ++ticks)
+            tick();
+        EXPECT_LT(rope.motion, zq::CableRope::restingMotion) << ticksInHand << " ticks in the hand: still moving";
+        EXPECT_LT(middle(rope).getDistanceFrom(middle(hanging)), 2.0f) << ticksInHand << " ticks in the hand";
+        EXPECT_FALSE(rope.settling) << "at rest it is left alone";
+    }
+}
+
+TEST_F(PanelCords, ACordPickedUpByItsSourceEndHangsFromItsDestination)
+{
+    plug("vco1_saw", "vcf1_in");
+    for (int i = 0; i < 3; ++i)
+        canvas.timerCallback();
+    const auto before = canvas.drawnCables.at(0).rope;
+    const int counter = canvas.colourCounter;
+
+    mouse.press(at("vco1_saw"));
+    EXPECT_TRUE(canvas.draggingCable);
+    EXPECT_EQ(canvas.dragFromJack, J("vcf1_in")) << "the other end stays plugged";
+    EXPECT_EQ(canvas.dragColour, "red");
+    EXPECT_EQ(canvas.colourCounter, counter);
+    EXPECT_TRUE(cords().empty()) << "in the hand it connects nothing";
+    // Turned end for end: point 0 stands at the fixed end, the destination.
+    for (size_t i = 0; i < before.points.size(); ++i) {
+        EXPECT_EQ(canvas.dragRope.points[i], before.points[before.points.size() - 1 - i]) << i;
+        EXPECT_EQ(canvas.dragRope.previous[i], before.previous[before.points.size() - 1 - i]) << i;
+    }
+
+    // Plugged into another output, that output becomes the source.
+    mouse.dragTo(at("vco2_saw"));
+    EXPECT_EQ(canvas.hoverTarget, J("vco2_saw"));
+    mouse.release();
+    EXPECT_EQ(cords(), (L{"vco2_saw>vcf1_in red"}));
+    ASSERT_EQ(canvas.drawnCables.size(), 1u);
+    EXPECT_EQ(canvas.drawnCables[0].rope.points.back(), canvas.jackPoints[static_cast<size_t>(J("vcf1_in"))].plugTop)
+        << "turned back: point 21 at the destination";
+}
+
 } // namespace

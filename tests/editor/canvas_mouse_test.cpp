@@ -4,6 +4,7 @@
 #include "canvas_mouse.h"
 #include "control_table.h"
 #include "editor_test_support.h"
+#include "jack_table.h"
 #include "panel_assets.h"
 
 #include <gtest/gtest.h>
@@ -263,19 +264,103 @@ TEST_F(PanelMouse, KeysPlayAGlissandoThatEndsOffTheKeyboard)
     EXPECT_EQ(takeActions(processor), (std::vector<Action>{{T::keyDown, 62}, {T::keyUp, 62}}));
 }
 
+TEST_F(PanelMouse, ASlowGlissandoAPixelAtATimePlaysEveryKeyOfTheOctaveAcrossTheGaps)
+{
+    // Key outlines stand 0.4 mm in from their neighbours: a slow slide meets a
+    // point on no key at every boundary between two white keys.
+    using T = UiMessageType;
+    const auto& c3 = [&]() -> const zq::PanelView48::Key& {
+        for (const auto& k : canvas.keys)
+            if (k.index == 12)
+                return k;
+        return canvas.keys.front();
+    }();
+    ASSERT_EQ(c3.index, 12);
+    ASSERT_FALSE(c3.black);
+    const float blackMiddle = [&] {
+        for (const auto& k : canvas.keys)
+            if (k.black)
+                return k.bounds.getCentreY();
+        return 0.0f;
+    }();
+    struct Case {
+        const char* line;
+        float y;
+        std::vector<int> notes;
+    };
+    const Case cases[] = {
+        {"below the black keys", keyPoint(canvas, 12).y, {48, 50, 52, 53, 55, 57, 59, 60}},
+        {"through the black keys", blackMiddle, {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}},
+    };
+    const float end = keyPoint(canvas, 24).x;
+    for (const auto& k : cases) {
+        takeActions(processor);
+        float x = c3.bounds.getX() + 2;
+        ASSERT_EQ(canvas.keyAt({x, k.y}), 12) << k.line;
+        mouse.press({x, k.y});
+        int gaps = 0;
+        while (x < end) {
+            x += 1;
+            gaps += canvas.keyAt({x, k.y}) < 0 ? 1 : 0;
+            mouse.dragTo({x, k.y});
+            ASSERT_GE(canvas.heldKey, 0) << k.line << ": the glissando ended at x " << x;
+        }
+        EXPECT_GT(gaps, 0) << k.line << ": the slide crossed no gap, so it shows nothing";
+        mouse.dragTo({x, c3.bounds.getBottom() + 30}); // down off the keyboard: it ends there
+        EXPECT_EQ(canvas.heldKey, -1) << k.line;
+        mouse.release();
+
+        std::vector<Action> expected;
+        for (size_t i = 0; i < k.notes.size(); ++i) {
+            expected.push_back({T::keyDown, k.notes[i]});
+            expected.push_back({T::keyUp, k.notes[i]});
+        }
+        EXPECT_EQ(takeActions(processor), expected) << k.line;
+    }
+}
+
+TEST_F(PanelMouse, APressOnAJackInsideAControlsBoxStartsACord)
+{
+    // No jack of the supplied panel lies in a control's box: a layout of the
+    // test's own puts a wide knob over the jack VCO1 SAW.
+    const int jack = findJackIndex("vco1_saw");
+    ASSERT_GE(jack, 0);
+    const auto& panel = zq::PanelAssets::get();
+    const auto document =
+        juce::String(R"({"background": {"pxmm": PXMM, "cosT": COST, "sinT": SINT, "width": WIDTH, "height": HEIGHT},
+                         "layout": {"knobs": [{"id": "vco1_pw", "x": X, "y": Y, "d": 20, "size": "KQ"}]}})")
+            .replace("PXMM", juce::String(panel.pxmm))
+            .replace("COST", juce::String(panel.cosT, 12))
+            .replace("SINT", juce::String(panel.sinT, 12))
+            .replace("WIDTH", juce::String(panel.width))
+            .replace("HEIGHT", juce::String(panel.height))
+            .replace("X", juce::String(jackDefs[jack].x))
+            .replace("Y", juce::String(jackDefs[jack].y));
+    zq::PanelAssets covered{document};
+    canvas.assets = &covered;
+    canvas.buildLayout();
+    ASSERT_EQ(canvas.controls.size(), 1u);
+    const auto socket = canvas.jackPoints[static_cast<size_t>(jack)].socket;
+    ASSERT_EQ(canvas.controlAt(socket), &canvas.controls[0]) << "the knob covers the jack";
+    ASSERT_EQ(canvas.jackAt(socket), jack);
+
+    canvas.setControlValue(canvas.controls[0], 0.3f);
+    HostLog host(processor);
+    mouse.press(socket);
+    EXPECT_TRUE(canvas.draggingCable);
+    EXPECT_EQ(canvas.dragFromJack, jack);
+    EXPECT_EQ(canvas.dragging, nullptr);
+    mouse.dragBy(0, -40);
+    EXPECT_EQ(canvas.controlValue(canvas.controls[0]), 0.3f) << "the knob does not turn";
+    mouse.release();
+    EXPECT_TRUE(host.calls.empty()) << "no gesture reached the host";
+
+    canvas.assets = &zq::PanelAssets::get();
+    canvas.buildLayout();
+}
+
 TEST_F(PanelMouse, ThePressDecidesTheGesture)
 {
-    // A press on a jack starts a cord even where a control's box covers it.
-    for (const auto& j : canvas.jackPoints) {
-        if (canvas.controlAt(j.socket) == nullptr)
-            continue;
-        mouse.press(j.socket);
-        EXPECT_TRUE(canvas.draggingCable);
-        EXPECT_EQ(canvas.dragging, nullptr);
-        mouse.release();
-        break;
-    }
-
     // Empty panel pans: drags scroll by the vertical movement between events.
     std::vector<float> scrolls;
     canvas.onScroll = [&](float dy) { scrolls.push_back(dy); };
@@ -329,7 +414,8 @@ TEST_F(PanelMouse, TheWheelTurnsKnobsAndSlidersAndScrollsOverAnythingElse)
 
     mouse.wheel(canvas.positionPoint(c("par_range_a"), 0), 0.5f); // a switch: scrolls
     mouse.wheel({5, 5}, -0.25f);                                  // empty panel
-    EXPECT_EQ(scrolls, (std::vector<float>{-80, 40}));
+    // Up (a positive delta) moves the canvas down, to show what lies above.
+    EXPECT_EQ(scrolls, (std::vector<float>{80, -40}));
 }
 
 TEST_F(PanelMouse, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
@@ -343,11 +429,16 @@ TEST_F(PanelMouse, DoubleClickReturnsKnobsAndSlidersToTheirDefault)
         EXPECT_NEAR(canvas.controlValue(item), controlDefs[item.param].defaultValue, 1e-5f) << id;
         EXPECT_EQ(host.calls.size(), 1u) << id << ": one change, no gesture";
     }
-    // Nothing for a switch.
+    // Nothing for a switch: moved off its default first, it stays there.
     auto& sw = c("par_range_a");
-    mouse.click(canvas.positionPoint(sw, 0));
-    canvas.mouseDoubleClick(mouse.event(canvas.positionPoint(sw, 0), {}, false, 2));
-    EXPECT_EQ(canvas.controlValue(sw), 0.0f);
+    const int away = juce::roundToInt(controlDefs[sw.param].defaultValue) == 0 ? sw.positions - 1 : 0;
+    ASSERT_NE(static_cast<float>(away), controlDefs[sw.param].defaultValue);
+    mouse.click(canvas.positionPoint(sw, away));
+    ASSERT_EQ(canvas.controlValue(sw), static_cast<float>(away));
+    HostLog host(processor);
+    canvas.mouseDoubleClick(mouse.event(canvas.positionPoint(sw, away), {}, false, 2));
+    EXPECT_EQ(canvas.controlValue(sw), static_cast<float>(away));
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(PanelMouse, HoverFollowsTheMouseAndTheCursorShowsWhatCanBePlayed)

@@ -12,6 +12,18 @@
 
 namespace editor_testing {
 
+// `area` of a component (its own pixels) painted by its paint alone into a
+// picture of that size, as a repaint of that area would paint it.
+inline juce::Image paintArea(juce::Component& component, juce::Rectangle<int> area)
+{
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g(image);
+    g.setOrigin(-area.getPosition());
+    g.reduceClipRegion(area);
+    component.paint(g);
+    return image;
+}
+
 struct EditorFixture {
     std::unique_ptr<ZQ48Processor> processor = std::make_unique<ZQ48Processor>();
     std::unique_ptr<ZQ48Editor> editor = std::make_unique<ZQ48Editor>(*processor);
@@ -27,15 +39,7 @@ struct EditorFixture {
     // The canvas painted into a picture of its own size, unscaled.
     juce::Image paintCanvas(juce::Rectangle<int> area = {})
     {
-        auto& view = canvas();
-        if (area.isEmpty())
-            area = view.getLocalBounds();
-        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics g(image);
-        g.setOrigin(-area.getPosition());
-        g.reduceClipRegion(area);
-        view.paint(g);
-        return image;
+        return paintArea(canvas(), area.isEmpty() ? canvas().getLocalBounds() : area);
     }
 };
 

@@ -182,6 +182,55 @@ TEST(PanelLayout, ButtonsLampsAndKeysOfOurOwn)
     EXPECT_FLOAT_EQ(l.keys[1].bounds.getBottom(), m.Y(900 + 160 * 0.62f, 21));
 }
 
+TEST(PanelLayout, LampsAndMetersKnowWhatTheyShowFromTheirIdsOnce)
+{
+    using S = PanelLayout::LampSource;
+    struct Case {
+        const char* id;
+        S source;
+        int number;
+    };
+    const Case cases[] = {
+        {"vcf1_over", S::vcf1Over, 0}, {"vcf1_sig", S::vcf1Signal, 0}, {"vca2_sig", S::vca2Signal, 0},
+        {"rm_sig", S::ring, 0},        {"ef", S::envelopeFollower, 0}, {"lfo2", S::lfo2, 0},
+        {"power", S::power, 0},        {"pshaper", S::pulseShaper, 0}, {"seq_clock", S::clock, 0},
+        {"seq_start", S::seqStart, 0}, {"seq_stop", S::seqStop, 0},    {"step5", S::step, 5},
+        {"step12", S::step, 12},       {"ser_a", S::channel, 0},       {"ser_c", S::channel, 2},
+        {"Power", S::none, 0},         {"power ", S::none, 0},         {"", S::none, 0},
+    };
+    for (const auto& k : cases) {
+        int32_t number = -7;
+        EXPECT_EQ(zq::lampSourceOf(k.id, number), k.source) << k.id;
+        EXPECT_EQ(number, k.number) << k.id;
+    }
+    // Every lamp of the supplied panel is one the canvas knows.
+    for (const auto& led : supplied().leds) {
+        int32_t number = 0;
+        EXPECT_NE(led.source, S::none) << led.id;
+        EXPECT_EQ(led.source, zq::lampSourceOf(led.id, number)) << led.id;
+        EXPECT_EQ(led.number, number) << led.id;
+    }
+    ASSERT_EQ(supplied().meters.size(), 2u);
+    for (const auto& meter : supplied().meters)
+        EXPECT_EQ(meter.left, meter.id == "vu_l") << meter.id;
+}
+
+TEST(PanelLayout, TheKeyboardAreaHoldsEveryKeyAndNothingMore)
+{
+    const auto& l = supplied();
+    juce::Rectangle<float> all = l.keys.front().bounds;
+    for (const auto& k : l.keys)
+        all = all.getUnion(k.bounds);
+    EXPECT_EQ(l.keyboard, all);
+    const auto m = zq::CanvasMapping::of(zq::PanelAssets::get());
+    EXPECT_FLOAT_EQ(l.keyboard.getX(), m.X(196 + 0.4f));
+    EXPECT_FLOAT_EQ(l.keyboard.getY(), m.Y(900, 21)) << "the black keys stand higher";
+    EXPECT_FLOAT_EQ(l.keyboard.getBottom(), m.Y(1060, 11));
+
+    const auto none = zq::buildLayout(*assetsFrom("{}"), nullptr);
+    EXPECT_TRUE(none.keyboard.isEmpty());
+}
+
 TEST(PanelLayout, AVoidLayoutStillHasItsJacks)
 {
     for (const char* text : {"", "not json", "[]", R"({"layout": 3})"}) {

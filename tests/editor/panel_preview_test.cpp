@@ -1,10 +1,13 @@
-// Draws the whole canvas at rest from the embedded panel assets, every control
-// at its default value, as the canvas paints it, and writes the picture into
-// the build folder for a person to look at. It also checks that every
-// control's sprite lands on the panel where the layout puts it.
+// Paints the whole canvas at rest, every control at its default value, as an
+// open editor shows it, and writes the picture into the build folder for a
+// person to look at. It also checks that every control's picture lands on the
+// panel where the layout document puts it, by positions worked out here from
+// the document alone.
 
 #include "control_table.h"
 #include "panel_assets.h"
+#include "panel_view.h"
+#include "zq48_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +32,17 @@ float defaultValue(const juce::var& entry)
 
 struct Drawn {
     juce::String id;
-    juce::Point<float> at; // canvas point the sprite was anchored on
+    juce::Point<float> at; // canvas point the sprite is anchored on
     const zq::Sprite* sprite;
 };
 
-// Paints every control at its default value onto the half-size background, in
-// the canvas's order (fine-tuning knobs first); returns where each went.
-std::vector<Drawn> paintAtRest(juce::Graphics& g, const Canvas& c)
+// Where the picture of every control at its default value belongs, from the
+// layout document: the canvas point its sprite is anchored on.
+std::vector<Drawn> placesAtRest(const Canvas& c)
 {
     std::vector<Drawn> drawn;
     const auto& a = c.a;
     const juce::var L = a.layout;
-    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-    g.drawImage(a.background, 0, 0, a.width / 2, a.height / 2, 0, 0, a.background.getWidth(), a.background.getHeight());
 
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& e : *L["knobs"].getArray()) {
@@ -49,25 +50,18 @@ std::vector<Drawn> paintAtRest(juce::Graphics& g, const Canvas& c)
             if ((sheet == "KF") != (pass == 0) || a.knobs.count(sheet) == 0)
                 continue;
             const auto& s = a.knobs.at(sheet);
-            const float value = defaultValue(e);
-            const int steps = static_cast<int>(e["steps"]);
-            const float v = steps > 0 ? juce::jlimit(0.0f, 1.0f, value / static_cast<float>(steps - 1)) : value;
-            const float angle = sheet == "KF" ? value * 300.0f - 150.0f
-                                              : member(e, "a0") + (member(e, "a1") - member(e, "a0")) * v;
-            const int n = static_cast<int>(std::lround(angle / 360.0f * static_cast<float>(s.frames)));
             const juce::Point<float> p(c.X(member(e, "x")), c.Y(member(e, "y"), sheet == "KF" ? 7.2f : 0.0f));
-            zq::drawSprite(g, s, p, n, 1.0f);
             drawn.push_back({ e["id"].toString(), p, &s });
         }
     for (const auto& e : *L["sliders"].getArray()) {
         const float v = e["id"].toString() == "kb_bender" ? 0.5f : defaultValue(e); // bend position 0
         const bool horiz = static_cast<bool>(e["horiz"]);
-        const juce::Point<float> p = horiz
-            ? juce::Point<float>(((member(e, "x1") - member(e, "x0")) * v + member(e, "x0") - a.x0) * c.k(),
-                                 (member(e, "y") - a.y0) * a.cosT * c.k())
-            : juce::Point<float>((member(e, "x") - a.x0) * c.k(),
-                                 (member(e, "y1") - (member(e, "y1") - member(e, "y0")) * v - a.y0) * a.cosT * c.k());
-        zq::drawSprite(g, horiz ? a.faderH : a.faderV, p, 0, 1.0f);
+        const juce::Point<float> p =
+            horiz ? juce::Point<float>(((member(e, "x1") - member(e, "x0")) * v + member(e, "x0") - a.x0) * c.k(),
+                                       (member(e, "y") - a.y0) * a.cosT * c.k())
+                  : juce::Point<float>((member(e, "x") - a.x0) * c.k(),
+                                       (member(e, "y1") - (member(e, "y1") - member(e, "y0")) * v - a.y0) * a.cosT *
+                                           c.k());
         drawn.push_back({ e["id"].toString(), p, horiz ? &a.faderH : &a.faderV });
     }
     for (const auto& e : *L["switches"].getArray()) {
@@ -76,10 +70,10 @@ std::vector<Drawn> paintAtRest(juce::Graphics& g, const Canvas& c)
         const float travel = member(e, "length") - 4;
         const float d = travel * (n > 1 ? static_cast<float>(pos) / static_cast<float>(n - 1) : 0.0f);
         const bool vertical = e["orient"].toString() == "v";
-        const juce::Point<float> p = vertical
-            ? juce::Point<float>(c.X(member(e, "x")), (member(e, "y") - travel / 2 + d - a.y0) * a.cosT * c.k())
-            : juce::Point<float>(c.X(member(e, "x") - travel / 2 + d), (member(e, "y") - a.y0) * a.cosT * c.k());
-        zq::drawSprite(g, vertical ? a.nubV : a.nubH, p, 0, 1.0f);
+        const juce::Point<float> p =
+            vertical
+                ? juce::Point<float>(c.X(member(e, "x")), (member(e, "y") - travel / 2 + d - a.y0) * a.cosT * c.k())
+                : juce::Point<float>(c.X(member(e, "x") - travel / 2 + d), (member(e, "y") - a.y0) * a.cosT * c.k());
         drawn.push_back({ e["id"].toString(), p, vertical ? &a.nubV : &a.nubH });
     }
     for (const auto& e : *L["levers"].getArray()) {
@@ -88,7 +82,6 @@ std::vector<Drawn> paintAtRest(juce::Graphics& g, const Canvas& c)
         const float y = (member(e, "y1") - member(e, "y0")) * static_cast<float>(pos) / static_cast<float>(n - 1)
                         + member(e, "y0");
         const juce::Point<float> p(c.X(member(e, "x")), (y - a.y0) * a.cosT * c.k());
-        zq::drawSprite(g, a.lever, p, 0, 1.0f);
         drawn.push_back({ e["id"].toString(), p, &a.lever });
     }
     for (const auto& e : *L["toggles"].getArray()) {
@@ -101,7 +94,6 @@ std::vector<Drawn> paintAtRest(juce::Graphics& g, const Canvas& c)
         else
             s = pos == 0 ? &a.batUp : &a.batDown;
         const juce::Point<float> p(c.X(member(e, "x")), c.Y(member(e, "y"), 0));
-        zq::drawSprite(g, *s, p, 0, 1.0f);
         drawn.push_back({ e["id"].toString(), p, s });
     }
     return drawn;
@@ -113,23 +105,25 @@ TEST(PanelPreview, EveryControlIsDrawnInItsSlot)
 {
     Canvas c;
     ASSERT_TRUE(c.a.background.isValid());
-    juce::Image canvas(juce::Image::RGB, c.a.width / 2, c.a.height / 2, true);
-    std::vector<Drawn> drawn;
-    {
-        juce::Graphics g(canvas);
-        drawn = paintAtRest(g, c);
-    }
-    EXPECT_EQ(drawn.size(), 219u);
+    ZQ48Processor processor; // "Init": every control at its table default
+    zq::PanelView48 view{processor};
+    ASSERT_EQ(view.getWidth(), c.a.width / 2);
+    const auto paintCanvas = [&] {
+        juce::Image image(juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g(image);
+        view.paint(g);
+        return image;
+    };
+    const auto canvas = paintCanvas();
+    // The same canvas without its controls: background, lamps and meters.
+    std::vector<zq::PanelView48::Control> controls;
+    std::swap(controls, view.controls);
+    const auto bare = paintCanvas();
+    std::swap(controls, view.controls);
 
-    juce::Image bare(juce::Image::RGB, c.a.width / 2, c.a.height / 2, true);
-    {
-        juce::Graphics g(bare);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.drawImage(c.a.background, 0, 0, bare.getWidth(), bare.getHeight(), 0, 0, c.a.background.getWidth(),
-                    c.a.background.getHeight());
-    }
-    // Each sprite changed the picture near its anchor: the control is visible
-    // where the layout puts it, inside the canvas.
+    const auto drawn = placesAtRest(c);
+    EXPECT_EQ(drawn.size(), 219u);
+    // Each control changed the picture near where the layout puts it.
     for (const auto& d : drawn) {
         const auto area = juce::Rectangle<int>(juce::roundToInt(d.at.x) - 6, juce::roundToInt(d.at.y) - 12, 13, 16);
         ASSERT_TRUE(canvas.getBounds().contains(area)) << d.id;

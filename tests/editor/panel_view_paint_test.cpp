@@ -122,12 +122,18 @@ TEST_F(PaintFixture, PaintsWhateverTheStateIs)
     view.valueLabelTicks = 5;
     const auto picture = paintAll();
     editor_testing::writePicture(picture, "canvas_busy.png");
-    // The labelled knob's name shows above it, within the canvas.
-    EXPECT_GT(picture
-                  .getPixelAt(juce::roundToInt(view.controls[5].box.getCentreX()),
-                              juce::roundToInt(view.controls[5].box.getY() - 24))
-                  .getBrightness(),
-              -1.0f);
+    // The labelled knob's label shows above it, within the canvas: the same
+    // place repainted once the label has gone looks different.
+    const auto& knob = view.controls[5];
+    const int top = std::max(4, juce::roundToInt(knob.box.getY() - 44));
+    const juce::Rectangle<int> label(juce::roundToInt(knob.box.getCentreX()) - 15, top + 2, 30, 36);
+    view.valueLabelTicks = 0;
+    EXPECT_GT(difference(picture, repaintArea(picture, label), label), 60);
+    // Its face is the label's dark grey, wherever no text is written on it.
+    int dark = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        dark += picture.getPixelAt(label.getX() + 1, y).getBrightness() < 0.2f ? 1 : 0;
+    EXPECT_GT(dark, 15);
 }
 
 TEST_F(PaintFixture, ARepaintJustAbovePlugsLeavesThemWhole)

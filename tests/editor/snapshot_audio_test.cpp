@@ -86,4 +86,35 @@ TEST_F(SnapshotWithSound, HeldKeysShadeTheSequencerRunsAndTheMetersMove)
     writePicture(zq::snapshotImage(*f.editor), "snapshot_keys_held_and_running.png");
 }
 
+TEST_F(SnapshotWithSound, AKeyPlayedWhileTestModeHoldsItsKeysLeavesThemHeld)
+{
+    auto& lit = processor.status.keyLit;
+    zq::SnapshotSettings s;
+    s.path = "unused.png";
+    s.view = 2; // KEYBOARD
+    s.keys = true;
+    zq::applySnapshotSettings(*f.editor, s);
+    ASSERT_TRUE(pumpUntil([&] { return lit[48] && lit[55] && lit[64]; }, 3000));
+    takeActions(processor);
+
+    // Another key, played with the mouse and let go: the three stay held.
+    mouse.press(keyPoint(canvas, 24));
+    EXPECT_TRUE(pumpUntil([&] { return lit[60].load(); }, 3000));
+    EXPECT_TRUE(lit[48] && lit[55] && lit[64]);
+    mouse.release();
+    EXPECT_TRUE(pumpUntil([&] { return !lit[60].load(); }, 3000));
+    pumpFor(50);
+    EXPECT_TRUE(lit[48] && lit[55] && lit[64]) << "the mouse's key let go of no key test mode holds";
+
+    // A glissando from one held key over the next: it takes each key in turn
+    // and lets go of what it took, the keys it passed over included.
+    mouse.press(keyPoint(canvas, 19)); // note 55, held by test mode
+    mouse.dragTo(keyPoint(canvas, 21));
+    mouse.release();
+    EXPECT_TRUE(pumpUntil([&] { return !lit[55].load() && !lit[57].load(); }, 3000));
+    pumpFor(50);
+    EXPECT_TRUE(lit[48] && lit[64]) << "the keys the mouse never touched stay held";
+    EXPECT_FALSE(lit[57].load()) << "no key is left stuck";
+}
+
 } // namespace
