@@ -14,9 +14,7 @@
 namespace {
 constexpr int maxChunk = 32;
 constexpr float smoothing = 0.3f; // share of the remaining distance per chunk
-} // namespace
 
-namespace {
 // The settings the engine mirrors, in the order of engineSettingParam.
 struct EngineSetting {
     const char* id;
