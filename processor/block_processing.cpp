@@ -14,69 +14,131 @@
 namespace {
 constexpr int maxChunk = 32;
 constexpr float smoothing = 0.3f; // share of the remaining distance per chunk
+
+// The settings the engine mirrors, in the order of engineSettingParam.
+struct EngineSetting {
+    const char* id;
+    float SettingValues::*field;
+};
+constexpr EngineSetting engineSettings[ZQ48Processor::numEngineSettings] = {
+    {"voices", &SettingValues::voices},        {"droop", &SettingValues::droop},
+    {"vcf1_model", &SettingValues::vcf1Model}, {"vcf1_mode", &SettingValues::vcf1Mode},
+    {"drift", &SettingValues::drift},          {"seq_clock", &SettingValues::seqClock},
+    {"seq_follow", &SettingValues::seqFollow}, {"output", &SettingValues::output},
+};
+
+// The CPU load is measured on one block per this many samples (on every
+// block from this size up): timing a block reads the clock twice, which
+// small blocks would otherwise pay again and again.
+constexpr int loadSpan = 256;
 } // namespace
 
-float ZQ48Processor::readSetting(const char* id) const noexcept
+void ZQ48Processor::resolveSettings() noexcept
 {
     const auto& defs = settingDefs();
-    for (size_t i = 0; i < defs.size() && i < settingParam.size(); ++i)
-        if (std::strcmp(defs[i].id, id) == 0)
-            return settingParam[i] != nullptr ? settingParam[i]->load() : 0.0f;
-    return 0.0f;
+    const auto find = [&](const char* id) -> std::atomic<float>* {
+        for (size_t i = 0; i < defs.size() && i < settingParam.size(); ++i)
+            if (std::strcmp(defs[i].id, id) == 0)
+                return settingParam[i];
+        return nullptr;
+    };
+    for (size_t k = 0; k < engineSettingParam.size(); ++k)
+        engineSettingParam[k] = find(engineSettings[k].id);
+    qualityParam = find("quality");
+    midiBendParam = find("midi_bend");
+}
+
+void ZQ48Processor::takeUpSettings(const std::array<float, numEngineSettings>& raw) noexcept
+{
+    // Bit for bit, so that a value that is not a number counts as unchanged too.
+    if (reuseUnchanged && settingsApplied &&
+        std::memcmp(raw.data(), appliedSettings.data(), sizeof(float) * raw.size()) == 0)
+        return;
+    appliedSettings = raw;
+    settingsApplied = true;
+    SettingValues settings;
+    for (size_t k = 0; k < raw.size(); ++k)
+        settings.*engineSettings[k].field = raw[k];
+
+    KeyboardController& kb = engine.keyboard;
+    const int previousMode = kb.mode;
+    const int previousVoices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
+    applySettings(engine, settings);
+    const int voices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
+    if (kb.mode != previousMode || voices != previousVoices) {
+        // A new voice mode starts from silence; the key lamps go dark with this block's publication.
+        releaseAllNotes();
+        keyDown.fill(false);
+    }
 }
 
 void ZQ48Processor::smoothPanel() noexcept
 {
+    // A step that moved no value, towards the same targets, would move none
+    // again: the engine already holds the values.
+    if (reuseUnchanged && panelStill &&
+        std::memcmp(panelTarget.data(), stillTarget.data(), sizeof(float) * panelTarget.size()) == 0)
+        return;
+    bool moved = false;
     for (int i = 0; i < numControls; ++i) {
         const auto k = static_cast<size_t>(i);
         const float target = panelTarget[k];
         float& value = panelSmoothed[k];
+        const float before = value;
         if (controlDefs[i].steps > 0)
             value = target; // switches take their position at once
         else
             value = (target - value) * smoothing + value;
         if (!std::isfinite(value))
             value = std::isfinite(target) ? target : 0.0f;
+        moved = moved || std::memcmp(&value, &before, sizeof(float)) != 0;
         engine.params[i] = value;
     }
+    panelStill = !moved;
+    if (panelStill)
+        stillTarget = panelTarget;
 }
 
 void ZQ48Processor::publishStatus() noexcept
 {
+    // The editor reads only the latest value of each, and nothing orders one
+    // against another: relaxed stores, plain moves on the audio thread.
+    constexpr auto relaxed = std::memory_order_relaxed;
     const EngineStatus& s = engine.status;
-    status.vcf1Over.store(s.vcf1Over);
-    status.vcf2Over.store(s.vcf2Over);
-    status.vcf1Level.store(s.vcf1Level);
-    status.vcf2Level.store(s.vcf2Level);
-    status.vca1Over.store(s.vca1Over);
-    status.vca2Over.store(s.vca2Over);
-    status.vca1Level.store(s.vca1Level);
-    status.vca2Level.store(s.vca2Level);
-    status.ringLevel.store(s.ringLevel);
-    status.efLevel.store(s.efLevel);
-    status.lfo1Lamp.store(s.lfo1Lamp);
-    status.lfo2Lamp.store(s.lfo2Lamp);
-    status.meterL.store(s.meterL);
-    status.meterR.store(s.meterR);
-    status.pshaperLamp.store(s.pshaperLamp);
-    status.clockLamp.store(s.clockLamp);
-    status.bendPosition.store(engine.bendInput);
-    status.seqStep.store(s.seqStep);
-    status.seqChannel.store(s.seqChannel);
-    status.seqRunning.store(s.seqRunning);
-    status.powerOn.store(s.powerOn);
+    status.vcf1Over.store(s.vcf1Over, relaxed);
+    status.vcf2Over.store(s.vcf2Over, relaxed);
+    status.vcf1Level.store(s.vcf1Level, relaxed);
+    status.vcf2Level.store(s.vcf2Level, relaxed);
+    status.vca1Over.store(s.vca1Over, relaxed);
+    status.vca2Over.store(s.vca2Over, relaxed);
+    status.vca1Level.store(s.vca1Level, relaxed);
+    status.vca2Level.store(s.vca2Level, relaxed);
+    status.ringLevel.store(s.ringLevel, relaxed);
+    status.efLevel.store(s.efLevel, relaxed);
+    status.lfo1Lamp.store(s.lfo1Lamp, relaxed);
+    status.lfo2Lamp.store(s.lfo2Lamp, relaxed);
+    status.meterL.store(s.meterL, relaxed);
+    status.meterR.store(s.meterR, relaxed);
+    status.pshaperLamp.store(s.pshaperLamp, relaxed);
+    status.clockLamp.store(s.clockLamp, relaxed);
+    status.bendPosition.store(engine.bendInput, relaxed);
+    status.seqStep.store(s.seqStep, relaxed);
+    status.seqChannel.store(s.seqChannel, relaxed);
+    status.seqRunning.store(s.seqRunning, relaxed);
+    status.powerOn.store(s.powerOn, relaxed);
     for (size_t k = 0; k < 128; ++k)
-        status.keyLit[k].store(keyDown[k] || keyDown[128 + k]);
+        status.keyLit[k].store(keyDown[k] || keyDown[128 + k], relaxed);
 }
 
 void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const double startMs = juce::Time::getMillisecondCounterHiRes();
-
     const int n = buffer.getNumSamples();
     if (n <= 0)
         return;
+    // This block is timed for the CPU load when enough samples have passed since the last one timed.
+    const bool timed = loadBlocksToSkip <= 0;
+    const double startMs = timed ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     bypassReleased = false;
 
     // Only a host that breaks its announced block size gets here; the engine
@@ -87,7 +149,7 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     if (!midi.isEmpty())
-        status.midiActivity.store(true);
+        status.midiActivity.store(true, std::memory_order_relaxed);
 
     // Bind a controller captured by MIDI learn: it drives its parameter from
     // this block on, and a parameter is driven by one controller at most.
@@ -111,18 +173,11 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     std::array<float, numControls> targets;
     for (size_t k = 0; k < targets.size(); ++k)
         targets[k] = panelParam[k]->load();
-    SettingValues settings;
-    settings.voices = readSetting("voices");
-    settings.droop = readSetting("droop");
-    settings.vcf1Model = readSetting("vcf1_model");
-    settings.vcf1Mode = readSetting("vcf1_mode");
-    settings.drift = readSetting("drift");
-    settings.seqClock = readSetting("seq_clock");
-    settings.seqFollow = readSetting("seq_follow");
-    settings.output = readSetting("output");
+    std::array<float, numEngineSettings> settings;
+    for (size_t k = 0; k < settings.size(); ++k)
+        settings[k] = engineSettingParam[k] != nullptr ? engineSettingParam[k]->load() : 0.0f;
     const int factor = qualityFactor();
-    const auto* bendParam = apvts.getRawParameterValue("midi_bend");
-    const bool bendOn = bendParam != nullptr && bendParam->load() > 0.5f;
+    const bool bendOn = midiBendParam != nullptr && midiBendParam->load() > 0.5f;
     const int version = routingVersion.load();
     if (version != appliedRoutingVersion)
         for (size_t j = 0; j < stagedSource.size(); ++j)
@@ -138,16 +193,7 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
         // without allocating: prepareToPlay made room for every factor.
         engine.setFactor(factor);
 
-        KeyboardController& kb = engine.keyboard;
-        const int previousMode = kb.mode;
-        const int previousVoices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
-        applySettings(engine, settings);
-        const int voices = kb.mode == KeyboardController::poly ? kb.polyCount : 1;
-        if (kb.mode != previousMode || voices != previousVoices) {
-            // A new voice mode starts from silence; the key lamps go dark with this block's publication.
-            releaseAllNotes();
-            keyDown.fill(false);
-        }
+        takeUpSettings(settings);
 
         // Routing: copied once per change, whatever number of versions came in between.
         if (version != appliedRoutingVersion) {
@@ -223,7 +269,12 @@ void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     publishStatus();
 
-    const double elapsed = (juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001;
-    const auto load = static_cast<float>(elapsed / (n / sampleRate));
-    status.cpuLoad.store(load * 0.1f + status.cpuLoad.load() * 0.9f);
+    if (timed) {
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - startMs) * 0.001;
+        const auto load = static_cast<float>(elapsed / (n / sampleRate));
+        status.cpuLoad.store(load * 0.1f + status.cpuLoad.load(std::memory_order_relaxed) * 0.9f,
+                             std::memory_order_relaxed);
+        loadBlocksToSkip = loadSpan / n;
+    }
+    --loadBlocksToSkip;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the processor publishes for the editor after every block: lamps and
 // meters, bend position, sequencer step, channel and run state, power, key
-// lamps, CPU load and MIDI activity. Every member is its own atomic; readers
-// accept values of two consecutive blocks mixed.
+// lamps, CPU load and MIDI activity. Every member is its own atomic, stored
+// relaxed once per block; readers accept values of two consecutive blocks mixed.
 
 #include <array>
 #include <atomic>
@@ -25,6 +25,7 @@ struct PanelStatus {
     std::atomic<bool> seqRunning{false};
     std::atomic<bool> powerOn{true};
     std::array<std::atomic<bool>, 128> keyLit{}; // per MIDI note: held on screen or by MIDI
-    std::atomic<float> cpuLoad{0};               // smoothed share of the block's duration spent in processBlock
+    std::atomic<float> cpuLoad{0};               // smoothed share of a block's duration spent in processBlock,
+                                                 // measured on one block per 256 samples
     std::atomic<bool> midiActivity{false};       // set by every block that carries MIDI; the status bar clears it
 };

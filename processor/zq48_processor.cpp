@@ -15,6 +15,7 @@ ZQ48Processor::ZQ48Processor()
         settingParam.push_back(apvts.getRawParameterValue(def.id));
         paramIds.add(def.id);
     }
+    resolveSettings();
     for (auto& source : publishedSource)
         source.store(-1);
     for (auto& cc : ccMap)
@@ -41,8 +42,7 @@ bool ZQ48Processor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 int ZQ48Processor::qualityFactor() const noexcept
 {
-    const auto* raw = apvts.getRawParameterValue("quality");
-    const float value = raw != nullptr ? raw->load() : 0.0f;
+    const float value = qualityParam != nullptr ? qualityParam->load() : 0.0f;
     // Truncated toward zero and clamped to 0..2; a non-finite value counts as 0.
     const int q = std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, 2.0f)) : 0;
     return 1 << q;
@@ -60,6 +60,8 @@ void ZQ48Processor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     bufL.assign(static_cast<size_t>(blockSize + 64), 0.0f);
     bufR.assign(static_cast<size_t>(blockSize + 64), 0.0f);
     appliedRoutingVersion = -1; // the next block copies the routing into the freshly prepared engine
+    panelStill = false;         // the next chunk hands the values to the engine
+    loadBlocksToSkip = 0;
 }
 
 void ZQ48Processor::releaseAllNotes() noexcept

@@ -26,6 +26,8 @@
 
 class ZQ48Processor : public juce::AudioProcessor {
   public:
+    static constexpr int numEngineSettings = 8; // the settings the engine mirrors (SettingValues)
+
     ZQ48Processor();
     ~ZQ48Processor() override;
 
@@ -111,8 +113,12 @@ class ZQ48Processor : public juce::AudioProcessor {
     std::array<std::atomic<float>*, numControls> panelParam{}; // raw value of each panel parameter
     std::array<float, numControls> panelTarget{};              // values taken up at the last settled block start
     std::array<float, numControls> panelSmoothed{};            // smoothed values handed to the engine
-    std::vector<std::atomic<float>*> settingParam;             // raw value of each setting, table order
-    std::vector<Cable> cables;                                 // the cord list, guarded by cableLock
+    // The last smoothing step moved no value towards these targets: the
+    // engine holds panelSmoothed, and another step would change nothing.
+    bool panelStill = false;
+    std::array<float, numControls> stillTarget{};
+    std::vector<std::atomic<float>*> settingParam; // raw value of each setting, table order
+    std::vector<Cable> cables;                     // the cord list, guarded by cableLock
     mutable juce::SpinLock cableLock;
     // Saving and restoring the state, which hosts may do on two threads at
     // once: a restore settles the tree's entries after the framework took it,
@@ -124,6 +130,18 @@ class ZQ48Processor : public juce::AudioProcessor {
     int appliedRoutingVersion = -1;                               // the version last copied into the engine
     std::array<int16_t, numJacks> stagedSource{};                 // the routing table read at a block start
     bool midiBendOn = false;                                      // the MIDI bend setting taken up last
+    // The settings the engine mirrors, resolved by id once, in the order of
+    // SettingValues' fields; null for one the table lacks (it reads 0).
+    std::array<std::atomic<float>*, numEngineSettings> engineSettingParam{};
+    std::atomic<float>* qualityParam = nullptr;             // the `quality` setting's raw value
+    std::atomic<float>* midiBendParam = nullptr;            // the `midi_bend` setting's raw value
+    std::array<float, numEngineSettings> appliedSettings{}; // the raw values applied to the engine last
+    bool settingsApplied = false;                           // appliedSettings holds what the engine was given
+    int loadBlocksToSkip = 0;                               // blocks until the CPU load is measured again
+    // Test hook: false smooths every control at every chunk and hands the
+    // settings to the engine at every block, as the reference that skipping
+    // the unchanged ones must match.
+    bool reuseUnchanged = true;
 
     // A program, RANDOM or a restored state lands whole at the first block
     // that starts after it is complete, whichever thread makes it and
@@ -165,8 +183,12 @@ class ZQ48Processor : public juce::AudioProcessor {
   private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
-    // Raw value of the setting with that id (a linear search of the table); 0 when absent.
-    float readSetting(const char* id) const noexcept;
+    // Finds the raw values of the settings that blocks read, by id, once.
+    void resolveSettings() noexcept;
+
+    // Hands the settings the engine mirrors to it when one of them changed;
+    // a new voice mode releases the notes.
+    void takeUpSettings(const std::array<float, numEngineSettings>& raw) noexcept;
 
     // The oversampling factor (1, 2 or 4) the `quality` parameter asks for.
     int qualityFactor() const noexcept;

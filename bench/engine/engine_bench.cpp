@@ -10,6 +10,9 @@
 //   Poly8OneNote   Poly 8, one note held
 //   Poly8Released  Poly 8, no note: a note was played and released twenty
 //                  seconds ago; it and the reverb's tail have died away
+//   Poly8AfterRelease  Poly 8, the seconds 4 to 7 after the chord's release:
+//                  nothing is heard, what is left of the tails lies far
+//                  below audibility
 //   Poly6Chord     Poly 6, six notes held
 //   DuoOneNote     Duo, one note held
 //   Poly8ChordFourLanes, Poly6ChordFourLanes: the chords on four lanes per
@@ -125,6 +128,30 @@ void Poly8Released(benchmark::State& state)
     measure(state, *e, 0.25);
 }
 
+void Poly8AfterRelease(benchmark::State& state)
+{
+    auto e = makeEngine(static_cast<int>(state.range(0)), 4);
+    chordPatch(*e);
+    for (int note : chord)
+        e->keyboard.noteOn(note, 0.8f);
+    renderFrames(*e, 24000);
+    for (int note : chord)
+        e->keyboard.noteOff(note);
+    renderFrames(*e, 4 * 48000);
+    ScopedFlushDenormals noDenormals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<ZQ48Engine>(*e); // four seconds after the release, every iteration
+        state.ResumeTiming();
+        renderFrames(*fresh, 3 * 48000);
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_s_per_s"] =
+        benchmark::Counter(3.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void InitOneNote(benchmark::State& state)
 {
     auto e = makeEngine(static_cast<int>(state.range(0)), 0);
@@ -172,6 +199,7 @@ void SilenceAfterAMinute(benchmark::State& state)
 BENCHMARK(Poly8Chord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly8OneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly8Released)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(Poly8AfterRelease)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly6Chord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(DuoOneNote)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(Poly8ChordFourLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "phase_shifter.h"
 
+#include <cmath>
+
 #include "primitives.h"
 
 void PhaseShifter::clear() noexcept
@@ -7,6 +9,7 @@ void PhaseShifter::clear() noexcept
     for (float& state : z)
         state = 0;
     fb = 0;
+    quietRun = quietSpan; // as quiet as a phaser that has been clearing itself
 }
 
 bool PhaseShifter::silent() const noexcept
@@ -36,5 +39,22 @@ float PhaseShifter::process(float input, float sweep, float resonance, float rat
         v = y;
     }
     fb = 8.0f * dsp::padeTanh(v * 0.125f); // saturated feedback for the next sample
-    return (v + input) * 0.5f;             // dry and shifted in equal parts make the notches
+    // Counted up to quietSpan and held there, so that a phaser skipped while
+    // it holds zeros goes on exactly as one run through them.
+    quietRun = std::fabs(v) > quietLevel ? 0 : (quietRun < quietSpan ? quietRun + 1 : quietSpan);
+    if (quietRun >= quietSpan)
+        settleIfQuiet();
+    return (v + input) * 0.5f; // dry and shifted in equal parts make the notches
+}
+
+void PhaseShifter::settleIfQuiet() noexcept
+{
+    if (std::fabs(fb) > quietLevel)
+        return;
+    for (float state : z)
+        if (std::fabs(state) > quietLevel)
+            return;
+    for (float& state : z)
+        state = 0;
+    fb = 0;
 }

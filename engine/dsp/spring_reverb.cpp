@@ -1,13 +1,14 @@
 #include "spring_reverb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "primitives.h"
 
 namespace {
 // Low-pass, DC blocker and limiter of one spring's loop; returns the DC-blocked signal.
-inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef) noexcept
+inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef, float quietLevel) noexcept
 {
     sp.lp += (y - sp.lp) * lpCoef;
     const float q = dcCoef * sp.dcY + (sp.lp - sp.dcX);
@@ -16,7 +17,10 @@ inline float loopTail(ReverbSpring& sp, float y, float lpCoef, float dcCoef) noe
     // The recirculated signal is limited softly to 12 V; the output is taken before the limiter.
     const float recirculated = 12.0f * dsp::padeTanh(q * 0.083333336f);
     sp.delay[static_cast<size_t>(sp.index)] = recirculated;
-    sp.zeroRun = recirculated != 0.0f ? 0 : (sp.zeroRun < sp.delayLength ? sp.zeroRun + 1 : sp.zeroRun);
+    // The output q and what is written are all but equal this far down, and
+    // the delay line holds the last delayLength of them.
+    const bool quiet = std::fabs(q) <= quietLevel && std::fabs(recirculated) <= quietLevel;
+    sp.quietRun = quiet ? (sp.quietRun < sp.delayLength ? sp.quietRun + 1 : sp.quietRun) : 0;
     if (++sp.index >= sp.delayLength)
         sp.index = 0;
     return q;
@@ -48,8 +52,9 @@ void SpringReverb::prepare(float rateHz, float largestRateHz)
         std::fill(std::begin(sp.apOut), std::end(sp.apOut), 0.0f);
         std::fill(std::begin(sp.apIn), std::end(sp.apIn), 0.0f);
         sp.lp = sp.dcY = sp.dcX = 0;
-        sp.zeroRun = 0;
+        sp.quietRun = 0;
     }
+    settled = false; // it says so once a delay length has passed
     scratch.assign(longest, 0.0f);
     setRate(rateHz);
 }
@@ -63,7 +68,7 @@ void SpringReverb::setRate(float rateHz) noexcept
             static_cast<int32_t>(std::min(sp.delay.size() >= 8 ? sp.delay.size() - 8 : 0, scratch.size()));
         const int32_t length = std::min(delaySamples(k, rateHz), std::max(room, int32_t(1)));
         const int32_t old = sp.delayLength;
-        sp.zeroRun = 0;
+        sp.quietRun = 0;
         if (length == old || room < old || room < 1)
             continue;
         // Oldest first (the sample at index is read next), then stretched.
@@ -100,23 +105,33 @@ float SpringReverb::process(float input) noexcept
         v0 = y0;
         v1 = y1;
     }
-    const float q0 = loopTail(s0, v0, lpCoef, dcCoef);
-    const float q1 = loopTail(s1, v1, lpCoef, dcCoef);
+    const float q0 = loopTail(s0, v0, lpCoef, dcCoef, quietLevel);
+    const float q1 = loopTail(s1, v1, lpCoef, dcCoef, quietLevel);
+    // 0 V into a reverb at rest leaves it at rest; anything else may wake it.
+    settled = settled && input == 0.0f;
+    if (!settled && s0.quietRun >= s0.delayLength && s1.quietRun >= s1.delayLength)
+        settleIfQuiet();
     return (q0 + q1) * 0.9f;
 }
 
-bool SpringReverb::silent() const noexcept
+void SpringReverb::settleIfQuiet() noexcept
 {
-    for (const ReverbSpring& sp : springs) {
-        // The delay line and the allpasses hold 0 V, and the loop's low-pass
-        // and DC blocker stand still at a level the flushed step cannot move
-        // (a tiny value may stay there), so the loop gives exactly 0 V.
-        if (sp.zeroRun < sp.delayLength || sp.dcY != 0.0f || sp.dcX != sp.lp ||
-            sp.lp + (0.0f - sp.lp) * lpCoef != sp.lp)
-            return false;
+    for (ReverbSpring& sp : springs) {
+        bool quiet =
+            std::fabs(sp.lp) <= quietLevel && std::fabs(sp.dcX) <= quietLevel && std::fabs(sp.dcY) <= quietLevel;
         for (int j = 0; j < 14; ++j)
-            if (sp.apIn[j] != 0.0f || sp.apOut[j] != 0.0f)
-                return false;
+            quiet = quiet && std::fabs(sp.apIn[j]) <= quietLevel && std::fabs(sp.apOut[j]) <= quietLevel;
+        if (!quiet) {
+            // Something still rings in the loop: look again after another quiet delay length.
+            springs[0].quietRun = springs[1].quietRun = 0;
+            return;
+        }
     }
-    return true;
+    for (ReverbSpring& sp : springs) {
+        std::fill(sp.delay.begin(), sp.delay.begin() + sp.delayLength, 0.0f);
+        std::fill(std::begin(sp.apOut), std::end(sp.apOut), 0.0f);
+        std::fill(std::begin(sp.apIn), std::end(sp.apIn), 0.0f);
+        sp.lp = sp.dcY = sp.dcX = 0;
+    }
+    settled = true;
 }

@@ -378,3 +378,87 @@ TEST(BlockProcessing, CpuLoadIsMeasured)
     EXPECT_TRUE(std::isfinite(load));
     EXPECT_GT(load, 0.0f);
 }
+
+// Controls that stand still are not smoothed again, and settings that did not
+// change are not handed to the engine again: neither changes a sample. Two
+// processors play the same blocks of many sizes, one with the skipping off:
+// notes, knobs and switches moved, a learned controller moving a knob within
+// blocks, settings changed (the voice mode among them).
+TEST(BlockProcessing, SkippingUnchangedControlsAndSettingsChangesNoSample)
+{
+    std::unique_ptr<ZQ48Processor> pair[2] = {preparedProcessor(48000, 1024), preparedProcessor(48000, 1024)};
+    pair[1]->reuseUnchanged = false;
+    struct Step {
+        const char* id; // a parameter set before the block, or null
+        float value;
+        std::vector<Event> events;
+    };
+    const std::vector<Step> steps = {
+        {"voices", 4, {{0, noteOn(48)}, {5, noteOn(55)}, {9, noteOn(60)}}},
+        {nullptr, 0, {}},
+        {"vcf1_cutoff", 0.3f, {}},
+        {"vcf1_res", 0.7f, {{3, noteOn(64)}}},
+        {nullptr, 0, {}},
+        {"vco1_wave", 3, {}},
+        {"output", -6, {}},
+        {"drift", 0.5f, {{1, juce::MidiMessage::controllerEvent(1, 74, 30)}}},
+        {nullptr, 0, {{0, juce::MidiMessage::controllerEvent(1, 74, 90)}, {7, noteOff(48)}}},
+        {"vcf1_model", 1, {}},
+        {"voices", 3, {{2, noteOn(67)}}},
+        {nullptr, 0, {}},
+        {"vcf1_mode", 1, {{4, juce::MidiMessage::controllerEvent(1, 74, 10)}}},
+        {nullptr, 0, {}},
+    };
+    const int sizes[] = {16, 1, 100, 1024, 64, 13, 32};
+    bool skipped = false;
+    int block = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const Step& step : steps) {
+            const int n = sizes[block % 7];
+            juce::AudioBuffer<float> out[2];
+            for (int k = 0; k < 2; ++k) {
+                ZQ48Processor& p = *pair[k];
+                p.ccMap[74].store(ctl::vcf1_cutoff);
+                if (step.id != nullptr)
+                    p.setParameterValue(step.id, step.value);
+                std::vector<Event> events;
+                for (const Event& e : step.events)
+                    if (e.sample < n)
+                        events.push_back(e);
+                out[k] = runBlock(p, n, events);
+            }
+            skipped = skipped || pair[0]->panelStill;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ(std::memcmp(out[0].getReadPointer(ch), out[1].getReadPointer(ch), sizeof(float) * n), 0)
+                    << "block " << block << ", channel " << ch;
+            ++block;
+        }
+    }
+    EXPECT_TRUE(skipped);
+    EXPECT_GT(peak(runBlock(*pair[0], 256), 0), 1e-3f); // it played
+}
+
+// Small blocks are timed one in every few, so that the clock is read at most
+// twice per 256 samples; blocks of 256 samples and more are timed every one.
+TEST(BlockProcessing, CpuLoadIsMeasuredOnceEvery256Samples)
+{
+    struct Case {
+        int n;
+        int every; // blocks
+    };
+    for (const Case c : {Case{16, 16}, Case{100, 2}, Case{256, 1}, Case{1024, 1}}) {
+        auto p = preparedProcessor(48000, 1024);
+        std::vector<int> measured;
+        for (int block = 0; block < 4 * c.every; ++block) {
+            const float before = p->status.cpuLoad.load();
+            runBlock(*p, c.n);
+            if (p->status.cpuLoad.load() != before)
+                measured.push_back(block);
+        }
+        std::vector<int> expected;
+        for (int block = 0; block < 4 * c.every; block += c.every)
+            expected.push_back(block);
+        EXPECT_EQ(measured, expected) << c.n << "-sample blocks";
+        EXPECT_GT(p->status.cpuLoad.load(), 0.0f);
+    }
+}

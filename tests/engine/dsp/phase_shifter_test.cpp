@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <vector>
 
@@ -28,7 +30,10 @@ double notch(int m, double fc, double rate)
     return rate / sig::pi * std::atan(std::tan(sig::pi * fc / rate) * std::tan((2 * m + 1) * sig::pi / 16.0));
 }
 
-double sweepToHz(double sweep) { return 100.0 * std::pow(100.0, sweep); }
+double sweepToHz(double sweep)
+{
+    return 100.0 * std::pow(100.0, sweep);
+}
 } // namespace
 
 TEST(PhaseShifter, WithoutResonanceAConstantPassesUnchanged)
@@ -145,5 +150,66 @@ TEST(PhaseShifter, RingsOutToSilenceThatStaysSilent)
         ASSERT_EQ(out, 0.0f);
         ASSERT_FALSE(std::signbit(out));
         ASSERT_TRUE(p.silent());
+    }
+}
+
+// A resonant tail at the lowest sweep would take seconds to fall from far
+// below audibility to the last flushed bit. It runs exactly as it would until
+// the shifted signal has stayed within the quiet level for quietSpan samples
+// and every state lies within it; then the states are cleared at once, and
+// what they would still have given is smaller yet.
+TEST(PhaseShifter, ClearsAResonantTailOnceItHasStayedBelowTheQuietLevel)
+{
+    ScopedFlushDenormals noDenormals;
+    for (float rate : {48000.0f, 192000.0f}) {
+        PhaseShifter p;
+        for (int i = 0; i < 4800; ++i)
+            p.process(5.0f * std::sin(static_cast<float>(i) * 0.05f), 0.0f, 1.0f, rate);
+        PhaseShifter kept = p; // carried down to the last flushed bit
+        kept.quietLevel = 0.0f;
+        const float level = p.quietLevel;
+        ASSERT_GT(level, 0.0f);
+        long loud = 0; // the last sample whose shifted signal lay above the level
+        long k = 1;
+        for (; k < static_cast<long>(rate) * 30 && !p.silent(); ++k) {
+            const float out = p.process(0.0f, 0.0f, 1.0f, rate);
+            const float reference = kept.process(0.0f, 0.0f, 1.0f, rate);
+            if (p.silent()) {
+                EXPECT_GE(k - loud, PhaseShifter::quietSpan) << rate << " Hz";
+                EXPECT_LE(std::fabs(kept.fb), level);
+                for (float state : kept.z)
+                    EXPECT_LE(std::fabs(state), level) << rate << " Hz";
+                break;
+            }
+            ASSERT_EQ(out, reference) << "sample " << k << " at " << rate << " Hz: the tail runs as it would";
+            // 2 x the output less the input is the shifted signal.
+            if (std::fabs(2.0f * reference) > level)
+                loud = k;
+        }
+        ASSERT_TRUE(p.silent()) << rate << " Hz";
+        std::printf("at %.0f Hz the resonant phaser's tail was cleared after %.2f s\n", rate, k / rate);
+        EXPECT_LT(k / rate, 5.0);
+        float rest = 0.0f;
+        for (long i = 0; i < static_cast<long>(rate); ++i) {
+            ASSERT_EQ(p.process(0.0f, 0.0f, 1.0f, rate), 0.0f);
+            rest = std::max(rest, std::fabs(kept.process(0.0f, 0.0f, 1.0f, rate)));
+        }
+        EXPECT_LT(rest, 10.0f * level) << rate << " Hz";
+    }
+}
+
+// A tiny steady input that keeps the shifted signal just above the quiet
+// level leaves the phaser running sample for sample as it would.
+TEST(PhaseShifter, ATailJustAboveTheQuietLevelKeepsRunning)
+{
+    ScopedFlushDenormals noDenormals;
+    PhaseShifter p;
+    PhaseShifter kept;
+    kept.quietLevel = 0.0f;
+    const float amplitude = 3.0f * p.quietLevel;
+    for (int i = 0; i < 96000; ++i) {
+        const float in = amplitude * std::sin(static_cast<float>(i) * 0.21f + 1.0f);
+        ASSERT_EQ(p.process(in, 0.2f, 0.8f, 96000.0f), kept.process(in, 0.2f, 0.8f, 96000.0f)) << "sample " << i;
+        ASSERT_FALSE(p.silent()) << "sample " << i;
     }
 }

@@ -189,8 +189,9 @@ TEST(SpringReverb, SetRateKeepsTheTailWithoutAllocating)
     }
 }
 
-// Once an impulse has rung out to exact 0 V everywhere, the reverb says so, and
-// with no input it stays silent; any input wakes it at once.
+// Once an impulse has rung out to 0 V everywhere (cleared below the quiet
+// level), the reverb says so, and with no input it stays silent; any input
+// wakes it at once.
 TEST(SpringReverb, RingsOutToExactSilenceAndSaysSo)
 {
     ScopedFlushDenormals noDenormals; // as the engine renders
@@ -209,4 +210,102 @@ TEST(SpringReverb, RingsOutToExactSilenceAndSaysSo)
     EXPECT_TRUE(r.silent());
     EXPECT_NE(r.process(1.0f), 0.0f);
     EXPECT_FALSE(r.silent());
+}
+
+namespace {
+// The value the last process call wrote into a spring's delay line.
+float lastWritten(const ReverbSpring& sp)
+{
+    return sp.delay[static_cast<size_t>((sp.index + sp.delayLength - 1) % sp.delayLength)];
+}
+
+// The largest magnitude among a spring's allpass, low-pass and DC blocker states.
+float loopStatePeak(const ReverbSpring& sp)
+{
+    float peak = std::max({std::fabs(sp.lp), std::fabs(sp.dcX), std::fabs(sp.dcY)});
+    for (int j = 0; j < 14; ++j)
+        peak = std::max({peak, std::fabs(sp.apIn[j]), std::fabs(sp.apOut[j])});
+    return peak;
+}
+} // namespace
+
+// An impulse's tail runs exactly as it would until, for a whole delay length
+// of each spring, everything written into the delay lines and the output
+// have stayed within the quiet level and the loops' states lie within it too;
+// then, at that very sample, the reverb clears itself to 0 V and says so.
+// What the tail would still have given lies far below audibility.
+TEST(SpringReverb, ClearsATailOnceItHasStayedBelowTheQuietLevelForADelayLength)
+{
+    ScopedFlushDenormals noDenormals; // as the engine renders
+    for (float rate : {48000.0f, 192000.0f}) {
+        SpringReverb r;
+        r.prepare(rate);
+        SpringReverb kept = r; // the tail carried down to the last flushed bit
+        kept.quietLevel = 0.0f;
+        const float level = r.quietLevel;
+        ASSERT_GT(level, 0.0f);
+        ASSERT_EQ(r.process(5.0f), kept.process(5.0f));
+
+        // The last sample at which each spring wrote or gave more than the level.
+        long loud[2] = {0, 0};
+        long k = 1;
+        for (; k < static_cast<long>(rate) * 30 && !r.silent(); ++k) {
+            const float out = r.process(0.0f);
+            const float reference = kept.process(0.0f);
+            if (r.silent()) {
+                for (int s = 0; s < 2; ++s) {
+                    // Just cleared: the tail had stayed below the level for a whole delay length...
+                    EXPECT_GE(k - loud[s], kept.springs[s].delayLength) << rate << " Hz, spring " << s;
+                    // ... and nothing in the loop was above it.
+                    EXPECT_LE(loopStatePeak(kept.springs[s]), level) << rate << " Hz, spring " << s;
+                    EXPECT_LE(std::fabs(lastWritten(kept.springs[s])), level);
+                }
+                // It clears as soon as the later spring has been quiet for its delay length.
+                EXPECT_EQ(k, std::max(loud[0] + kept.springs[0].delayLength, loud[1] + kept.springs[1].delayLength))
+                    << rate << " Hz";
+                break;
+            }
+            ASSERT_EQ(out, reference) << "sample " << k << " at " << rate << " Hz: the tail runs as it would";
+            for (int s = 0; s < 2; ++s)
+                if (std::fabs(lastWritten(kept.springs[s])) > level || std::fabs(kept.springs[s].dcY) > level)
+                    loud[s] = k;
+        }
+        ASSERT_TRUE(r.silent()) << rate << " Hz: still ringing after 30 s";
+        std::printf("at %.0f Hz the tail of a 5 V impulse was cleared after %.2f s\n", rate, k / rate);
+        EXPECT_LT(k / rate, 5.0);
+
+        // Silent from there on, where the kept tail gives almost nothing.
+        float rest = 0.0f;
+        for (long i = 0; i < static_cast<long>(rate); ++i) {
+            ASSERT_EQ(r.process(0.0f), 0.0f);
+            rest = std::max(rest, std::fabs(kept.process(0.0f)));
+        }
+        EXPECT_TRUE(r.silent());
+        EXPECT_LT(rest, 10.0f * level) << rate << " Hz";
+    }
+}
+
+// A tail held just above the quiet level by a tiny input keeps ringing, sample
+// for sample as it would; the moment the input stops, it may settle.
+TEST(SpringReverb, ATailJustAboveTheQuietLevelKeepsRinging)
+{
+    ScopedFlushDenormals noDenormals;
+    SpringReverb r;
+    r.prepare(96000.0f);
+    SpringReverb kept = r;
+    kept.quietLevel = 0.0f;
+    const float amplitude = 5.0f * r.quietLevel;
+    float peak = 0.0f;
+    for (int i = 0; i < 96000 * 2; ++i) {
+        const float in = amplitude * std::sin(static_cast<float>(i) * 0.13f);
+        const float out = r.process(in);
+        ASSERT_EQ(out, kept.process(in)) << "sample " << i;
+        ASSERT_FALSE(r.silent()) << "sample " << i;
+        peak = std::max(peak, std::fabs(out));
+    }
+    EXPECT_GT(peak, r.quietLevel);
+    int samples = 0;
+    while (!r.silent() && samples < 96000 * 5)
+        r.process(0.0f), ++samples;
+    EXPECT_TRUE(r.silent());
 }
