@@ -168,8 +168,13 @@ void ManualView::FocusKeeper::mouseDown(const juce::MouseEvent&)
 
 void ManualView::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    viewport.mouseWheelMove(e.getEventRelativeTo(&viewport), wheel);
-    repaint();
+    // A wheel over the sidebar, or one that the viewport passed up because it
+    // had no use for it (Ctrl or Alt held, sideways only, a page with nothing
+    // to scroll, already at the end). The viewport scrolls when it can; what
+    // it cannot use is dropped here: handed to the viewport's own handler, it
+    // would come straight back up to this view, for ever.
+    if (viewport.useMouseWheelMoveIfNeeded(e.getEventRelativeTo(&viewport), wheel))
+        repaint();
 }
 
 bool ManualView::keyPressed(const juce::KeyPress& key)
