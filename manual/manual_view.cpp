@@ -100,7 +100,10 @@ void ManualView::resized()
     viewport.setBounds(s, 0, w - s, std::max(h, 0));
     // The width the viewport has for the page, without its scroll bar when that
     // shows (its view width proper never exceeds the page's current width).
-    page.layoutForWidth(viewport.getMaximumVisibleWidth());
+    // The page keeps its measures until that width changes: the text is laid
+    // out when it is set.
+    if (viewport.getMaximumVisibleWidth() != page.getWidth())
+        page.layoutForWidth(viewport.getMaximumVisibleWidth());
     // The new height may have shown or hidden the scroll bar, which changes the
     // visible width: lay out once more for the width that really shows.
     if (viewport.getMaximumVisibleWidth() != page.getWidth())
