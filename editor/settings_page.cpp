@@ -43,10 +43,8 @@ ExtView48::ExtView48(ZQ48Processor& p) : processor(p)
 ExtView48::~ExtView48()
 {
     stopTimer();
-    // An open menu closes with the page (posted: the editor is being taken
-    // apart now); its result finds no page and does nothing.
-    if (menuOpen)
-        juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // An open menu closes with the page; its result finds no page and does nothing.
+    settingMenu.close();
 }
 
 void ExtView48::buildRows()
@@ -276,18 +274,14 @@ void ExtView48::mouseDown(const juce::MouseEvent& e)
         return;
 
     if (e.mods.isPopupMenu()) {
-        // At the mouse, attached to the page so that it closes with the page;
-        // its result reaches the page only while the page exists.
+        // At the mouse; its result reaches the page only while the page exists.
         const auto at = juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition());
-        menuOpen = true;
-        buildSettingMenu(*row).showMenuAsync(
-            juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(at),
-            [page = juce::Component::SafePointer<ExtView48>(this), id = row->id](int result) {
-                if (page == nullptr)
-                    return;
-                page->menuOpen = false;
-                page->settingMenuFinished(result, id);
-            });
+        settingMenu.show(buildSettingMenu(*row),
+                         juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(at),
+                         [page = juce::Component::SafePointer<ExtView48>(this), id = row->id](int result) {
+                             if (page != nullptr)
+                                 page->settingMenuFinished(result, id);
+                         });
         return;
     }
 
