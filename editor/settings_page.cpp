@@ -144,10 +144,9 @@ void ExtView48::paint(juce::Graphics& g)
     g.fillRoundedRectangle(box(12, 10, W - 24, H - 20), 4);
 
     g.setColour(ink);
-    text(g, "SETTINGS", {40, 16, 400, 24}, 22, true);
+    text(g, title, {40, 16, 400, 24}, 22, true);
     g.setColour(ink.withAlpha(0.5f));
-    text(g, "What the Series-K does not have. Saved with each preset, except oversampling and output.",
-         {180, 16, 900, 24}, 12, false);
+    text(g, subtitle, {180, 16, 900, 24}, 12, false);
 
     for (const auto& s : sections) {
         g.setColour(ink);
@@ -174,11 +173,8 @@ void ExtView48::paint(juce::Graphics& g)
     }
 
     g.setColour(ink.withAlpha(0.55f));
-    const float footer = std::min(H, 40.0f);
-    text(g,
-         "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
-         "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.",
-         box(30, H - footer + 8, W - 60, footer - 16), 12, false, juce::Justification::centred);
+    const float footerHeight = std::min(H, 40.0f);
+    text(g, footer, box(30, H - footerHeight + 8, W - 60, footerHeight - 16), 12, false, juce::Justification::centred);
 }
 
 void ExtView48::paintChoice(juce::Graphics& g, size_t r) const

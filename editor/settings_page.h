@@ -37,6 +37,14 @@ struct SettingSection {
 
 class ExtView48 : public juce::Component, public juce::Timer {
   public:
+    // The page's own texts: its header, the line beside it and the footer.
+    static constexpr const char* title = "SETTINGS";
+    static constexpr const char* subtitle =
+        "What the Series-K does not have. Saved with each preset, except oversampling and output.";
+    static constexpr const char* footer =
+        "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
+        "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.";
+
     explicit ExtView48(ZQ48Processor& processor);
     ~ExtView48() override;
 
