@@ -5,7 +5,9 @@
 // - a repaint of the whole window on the console view, at the default and at
 //   the largest window size, into an image;
 // - the canvas alone, its console view 1:1 (1800 x 1080 canvas pixels);
-// - one canvas timer tick with nothing changed.
+// - one canvas timer tick with nothing changed;
+// - the manual open over the window: a whole repaint, and one second of the
+//   editor's timers with nothing happening, with the repaints they ask for.
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,98 @@ void idleTimerTick(benchmark::State& state)
         editor.panelView.timerCallback();
 }
 BENCHMARK(idleTimerTick)->Unit(benchmark::kMicrosecond);
+
+// The window areas that one component asks to have repainted, gathered the
+// way the window gathers them: installed as the component's cached image
+// (which the component owns), it sees every repaint request.
+class RepaintAreas : public juce::CachedComponentImage {
+  public:
+    RepaintAreas(juce::Component& c, juce::RectangleList<int>& into) : component(c), areas(into) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        if (listening)
+            areas.add(component.getTopLevelComponent()->getLocalArea(&component, area));
+        return true;
+    }
+    void releaseResources() override {}
+
+    bool listening = false; // not to the repaint that installing it asks for
+
+  private:
+    juce::Component& component;
+    juce::RectangleList<int>& areas; // in the top-level component's coordinates
+};
+
+// One timer tick of a component, with what it asks to have repainted added to `dirty`.
+template <typename Ticking> void tick(Ticking& component, juce::RectangleList<int>& dirty)
+{
+    auto* spy = new RepaintAreas(component, dirty);
+    component.setCachedComponentImage(spy);
+    spy->listening = true;
+    component.timerCallback();
+    component.setCachedComponentImage(nullptr);
+}
+
+void manualWholeWindow(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    ZQ48Editor editor(processor);
+    editor.toggleManual();
+    juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    for (auto _ : state) {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+    }
+}
+BENCHMARK(manualWholeWindow)->Unit(benchmark::kMillisecond);
+
+// One second of the manual left open with nothing happening: the status bar's
+// 12 ticks, the canvas's 30 and the Settings page's 20 (both hidden beneath
+// it), in 60 frames; after each frame the window repaints every area its
+// ticks asked for. The time per iteration is the share of one core the idle
+// manual costs.
+void idleManualSecond(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    ZQ48Editor editor(processor);
+    editor.toggleManual();
+    juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    {
+        // The window as it opened: the first ticks find everything new.
+        juce::RectangleList<int> first;
+        tick(editor.lowerBar, first);
+        tick(editor.panelView, first);
+        tick(editor.extView, first);
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+    }
+    double repainted = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 60; ++frame) {
+            juce::RectangleList<int> dirty;
+            if (frame % 5 == 0) {
+                if (state.range(0) != 0)
+                    processor.status.cpuLoad = 0.05f + 0.001f * static_cast<float>(frame % 10);
+                tick(editor.lowerBar, dirty);
+            }
+            if (frame % 2 == 0)
+                tick(editor.panelView, dirty);
+            if (frame % 3 == 0)
+                tick(editor.extView, dirty);
+            dirty.clipTo(editor.getLocalBounds());
+            for (const auto& area : dirty) {
+                juce::Graphics g(image);
+                g.reduceClipRegion(area);
+                editor.paintEntireComponent(g, true);
+                repainted += area.getWidth() * area.getHeight();
+            }
+        }
+    }
+    state.counters["pixelsPerSecond"] = benchmark::Counter(repainted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(idleManualSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

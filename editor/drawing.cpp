@@ -1,25 +1,15 @@
 #include "drawing.h"
 
+#include "sans_typeface.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zq {
 
-namespace {
-// Looked up once per process: listing the installed faces is slow.
-const juce::String& editorTypefaceName()
-{
-    static const juce::String name = [] {
-        const auto installed = juce::Font::findAllTypefaceNames();
-        return installed.contains("Helvetica Neue") ? juce::String("Helvetica Neue") : juce::String("DejaVu Sans");
-    }();
-    return name;
-}
-} // namespace
-
 juce::Font makeFont(float height, bool bold)
 {
-    return juce::Font(editorTypefaceName(), height, bold ? juce::Font::bold : juce::Font::plain);
+    return sansFont(height, bold);
 }
 
 void drawLed(juce::Graphics& g, juce::Point<float> centre, juce::uint32 colour, float brightness, float radius)

@@ -6,10 +6,8 @@
 
 namespace zq {
 
-// The font of the editor's own texts, `height` pixels tall: "Helvetica Neue"
-// where it is installed, else DejaVu Sans, which the build installs, so that
-// the editor looks the same on every machine (JUCE draws no text at all with a
-// face that is missing).
+// The font of the editor's own texts, `height` pixels tall, in the
+// instrument's sans-serif face (sans_typeface.h), the manual's too.
 juce::Font makeFont(float height, bool bold);
 
 // A lamp: a radial glow of `radius` canvas pixels in the lamp's colour and a

@@ -47,6 +47,19 @@ juce::String LowerBar48::cpuText() const
     return "CPU " + juce::String(processor.status.cpuLoad.load() * 100.0f, 1) + " %";
 }
 
+LowerBar48::Shown LowerBar48::shown() const
+{
+    return {settingText("voices"), sequencerText(), settingText("vcf1_model"), cpuText(), midiFlash > 0};
+}
+
+void LowerBar48::setRightClearance(int pixels)
+{
+    if (pixels != rightClearance) {
+        rightClearance = pixels;
+        repaint();
+    }
+}
+
 void LowerBar48::drawValue(juce::Graphics& g, int x, const juce::String& text, juce::Colour colour, bool bold,
                            int width)
 {
@@ -64,20 +77,21 @@ void LowerBar48::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xff2a2a2e));
     g.fillRect(0, 0, W, 1);
 
+    const Shown now = shown();
     drawValue(g, 14, "VOICES", labelColour, true, 220);
-    drawValue(g, 70, settingText("voices"), valueColour, false, 160);
-    g.setColour(juce::Colour(midiFlash > 0 ? 0xffff5a3c : 0xff3a3a3e));
+    drawValue(g, 70, now.voices, valueColour, false, 160);
+    g.setColour(juce::Colour(now.midiLit ? 0xffff5a3c : 0xff3a3a3e));
     g.fillEllipse(232.0f, static_cast<float>(H) / 2 - 4, 8, 8);
     drawValue(g, 245, "MIDI IN", labelColour, true, 80);
     drawValue(g, 330, "SEQUENCER", labelColour, true, 220);
-    drawValue(g, 418, sequencerText(), valueColour, false, 260);
+    drawValue(g, 418, now.sequencer, valueColour, false, 260);
     drawValue(g, 660, "VCF-1", labelColour, true, 220);
-    drawValue(g, 708, settingText("vcf1_model"), valueColour, false, 220);
-    drawValue(g, W - 300, cpuText(), labelColour, true, 220);
+    drawValue(g, 708, now.model, valueColour, false, 220);
+    drawValue(g, W - 300, now.cpu, labelColour, true, 220);
     g.setColour(labelColour);
     g.setFont(barFont(false));
-    g.drawText("ZQ48 " JucePlugin_VersionString "  Quellmark", W - 200, 0, 186, H, juce::Justification::centredRight,
-               true);
+    g.drawText("ZQ48 " JucePlugin_VersionString "  Quellmark", W - rightClearance - 186, 0, 186, H,
+               juce::Justification::centredRight, true);
 }
 
 void LowerBar48::timerCallback()
@@ -86,7 +100,12 @@ void LowerBar48::timerCallback()
         midiFlash = 3;
     else if (midiFlash > 0)
         --midiFlash;
-    repaint();
+    // Beneath the manual, which lets it show through faintly, a repaint of
+    // the bar paints the manual again too: only a change is worth one.
+    if (auto now = shown(); !(now == lastShown)) {
+        lastShown = std::move(now);
+        repaint();
+    }
 }
 
 } // namespace zq

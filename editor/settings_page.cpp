@@ -43,10 +43,8 @@ ExtView48::ExtView48(ZQ48Processor& p) : processor(p)
 ExtView48::~ExtView48()
 {
     stopTimer();
-    // An open menu closes with the page (posted: the editor is being taken
-    // apart now); its result finds no page and does nothing.
-    if (menuOpen)
-        juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // An open menu closes with the page; its result finds no page and does nothing.
+    settingMenu.close();
 }
 
 void ExtView48::buildRows()
@@ -146,10 +144,9 @@ void ExtView48::paint(juce::Graphics& g)
     g.fillRoundedRectangle(box(12, 10, W - 24, H - 20), 4);
 
     g.setColour(ink);
-    text(g, "SETTINGS", {40, 16, 400, 24}, 22, true);
+    text(g, title, {40, 16, 400, 24}, 22, true);
     g.setColour(ink.withAlpha(0.5f));
-    text(g, "What the Series-K does not have. Saved with each preset, except oversampling and output.",
-         {180, 16, 900, 24}, 12, false);
+    text(g, subtitle, {180, 16, 900, 24}, 12, false);
 
     for (const auto& s : sections) {
         g.setColour(ink);
@@ -176,11 +173,8 @@ void ExtView48::paint(juce::Graphics& g)
     }
 
     g.setColour(ink.withAlpha(0.55f));
-    const float footer = std::min(H, 40.0f);
-    text(g,
-         "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
-         "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.",
-         box(30, H - footer + 8, W - 60, footer - 16), 12, false, juce::Justification::centred);
+    const float footerHeight = std::min(H, 40.0f);
+    text(g, footer, box(30, H - footerHeight + 8, W - 60, footerHeight - 16), 12, false, juce::Justification::centred);
 }
 
 void ExtView48::paintChoice(juce::Graphics& g, size_t r) const
@@ -276,18 +270,14 @@ void ExtView48::mouseDown(const juce::MouseEvent& e)
         return;
 
     if (e.mods.isPopupMenu()) {
-        // At the mouse, attached to the page so that it closes with the page;
-        // its result reaches the page only while the page exists.
+        // At the mouse; its result reaches the page only while the page exists.
         const auto at = juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition());
-        menuOpen = true;
-        buildSettingMenu(*row).showMenuAsync(
-            juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(at),
-            [page = juce::Component::SafePointer<ExtView48>(this), id = row->id](int result) {
-                if (page == nullptr)
-                    return;
-                page->menuOpen = false;
-                page->settingMenuFinished(result, id);
-            });
+        settingMenu.show(buildSettingMenu(*row),
+                         juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(at),
+                         [page = juce::Component::SafePointer<ExtView48>(this), id = row->id](int result) {
+                             if (page != nullptr)
+                                 page->settingMenuFinished(result, id);
+                         });
         return;
     }
 

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "closable_menu.h"
 #include "setting_table.h"
 
 class ZQ48Processor;
@@ -36,6 +37,14 @@ struct SettingSection {
 
 class ExtView48 : public juce::Component, public juce::Timer {
   public:
+    // The page's own texts: its header, the line beside it and the footer.
+    static constexpr const char* title = "SETTINGS";
+    static constexpr const char* subtitle =
+        "What the Series-K does not have. Saved with each preset, except oversampling and output.";
+    static constexpr const char* footer =
+        "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
+        "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.";
+
     explicit ExtView48(ZQ48Processor& processor);
     ~ExtView48() override;
 
@@ -59,6 +68,8 @@ class ExtView48 : public juce::Component, public juce::Timer {
     void settingMenuFinished(int result, const juce::String& id);
 
     const std::vector<SettingRow>& getRows() const { return rows; }
+    // The right-click menu's window, while it is open.
+    juce::Component* openMenu() const { return settingMenu.window(); }
     const std::vector<SettingSection>& getSections() const { return sections; }
 
   private:
@@ -76,7 +87,7 @@ class ExtView48 : public juce::Component, public juce::Timer {
     float dragStartY = 0;                // mouse y where the drag began
     float dragStartValue = 0;            // the setting's value when the drag began
     uint64_t lastHash = 0;               // state hash of the last repaint
-    bool menuOpen = false;               // a row's right-click menu is showing
+    ClosableMenu settingMenu;            // a row's right-click menu; closed with the page
 
     // Looked up once: each row's table entry and its index in paramIds.
     std::vector<const SettingDef*> defs;

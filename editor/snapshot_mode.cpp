@@ -7,7 +7,10 @@
 #include "zq48_processor.h"
 
 #include <cstdio>
-#include <filesystem>
+
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
 
 namespace zq {
 
@@ -15,6 +18,28 @@ namespace {
 bool manualOpen(const ZQ48Editor& editor)
 {
     return editor.manualHost.view != nullptr;
+}
+
+// What the path names now, as far as replacing it with a picture goes.
+enum class Found { nothing, plainFile, other };
+
+Found whatIsAt(const juce::File& file)
+{
+    if (!file.exists())
+        // Nothing there, and a real folder to make the file in: device
+        // paths (\\.\...) name none.
+        return file.getParentDirectory().isDirectory() ? Found::nothing : Found::other;
+    if (!file.existsAsFile())
+        return Found::other; // a folder
+#if JUCE_WINDOWS
+    return Found::plainFile;
+#else
+    // A device, a pipe or a socket is a "file" to the framework too. The
+    // path's own bytes, as the framework hands them to the system.
+    struct stat info {};
+    return stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode) ? Found::plainFile
+                                                                                         : Found::other;
+#endif
 }
 } // namespace
 
@@ -96,18 +121,15 @@ bool writeSnapshot(ZQ48Editor& editor, const juce::File& file)
     // Only a regular file is ever replaced or removed: never a directory,
     // and never a device such as /dev/null, which a process with the rights
     // to would otherwise delete.
-    namespace fs = std::filesystem;
-    const fs::path path(file.getFullPathName().toStdString());
-    std::error_code error;
-    const auto type = fs::status(path, error).type();
-    if (type != fs::file_type::not_found && type != fs::file_type::regular)
+    const Found found = whatIsAt(file);
+    if (found == Found::other)
         return false;
 
     const auto image = snapshotImage(editor);
     if (!image.isValid())
         return false;
 
-    if (type == fs::file_type::regular && !file.deleteFile())
+    if (found == Found::plainFile && !file.deleteFile())
         return false;
     bool written = false;
     {

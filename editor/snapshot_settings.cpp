@@ -7,8 +7,9 @@ namespace zq {
 
 std::string processEnvironment(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    // Through the framework, as UTF-8: the C library's getenv gives Windows's
+    // ANSI code page there, in which a path of other letters is lost.
+    return juce::SystemStats::getEnvironmentVariable(name, {}).toStdString();
 }
 
 int readInteger(const std::string& text)

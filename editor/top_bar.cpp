@@ -45,11 +45,9 @@ TopBar48::~TopBar48()
             if (open != nullptr)
                 open->exitModalState(0);
         });
-    // The preset menu would close by itself once it notices its button has
-    // gone; closed at once, it never lingers. The framework offers no way to
-    // close one menu, and only one menu is open at a time.
-    if (menuOpen)
-        juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // The preset menu draws with the bar's look-and-feel, which goes with the
+    // bar: the menu closes now, before it. Its result finds no bar.
+    presetMenu.close();
 }
 
 void TopBar48::setPage(int p)
@@ -125,16 +123,12 @@ void TopBar48::showPresetMenu()
     // The framework does not hand a component's look-and-feel to the menus
     // shown for it; the menu holds it weakly.
     menu.setLookAndFeel(&lookAndFeel);
-    // Attached to the preset button, the menu closes when the bar goes; its
-    // result (0 then) reaches the bar only while the bar exists.
-    menuOpen = true;
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
-                       [bar = juce::Component::SafePointer<TopBar48>(this)](int result) {
-                           if (bar == nullptr)
-                               return;
-                           bar->menuOpen = false;
-                           bar->presetMenuFinished(result);
-                       });
+    // Its result reaches the bar only while the bar exists.
+    presetMenu.show(std::move(menu), juce::PopupMenu::Options().withTargetComponent(&presetButton),
+                    [bar = juce::Component::SafePointer<TopBar48>(this)](int result) {
+                        if (bar != nullptr)
+                            bar->presetMenuFinished(result);
+                    });
 }
 
 void TopBar48::presetMenuFinished(int result)

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "bar_look_and_feel.h"
+#include "closable_menu.h"
 
 class ZQ48Processor;
 
@@ -49,6 +50,8 @@ class TopBar48 : public juce::Component {
     void saveDialogFinished(int result, juce::AlertWindow* dialog);
     // The window that asks, tells or takes a name, while one is open.
     juce::Component* openDialog() const { return dialog.getComponent(); }
+    // The preset menu's window, while it is open.
+    juce::Component* openMenu() const { return presetMenu.window(); }
 
     std::function<void()> onManual;  // MANUAL
     std::function<void(int)> onPage; // the page chosen (0 panel, 1 Settings)
@@ -84,7 +87,8 @@ class TopBar48 : public juce::Component {
     // The dialog the bar has open: a top-level window that would outlive the
     // editor, so the bar closes it when it goes.
     juce::Component::SafePointer<juce::AlertWindow> dialog;
-    bool menuOpen = false; // the preset menu is showing
+    // The preset menu, drawn with `lookAndFeel`: closed before that goes.
+    ClosableMenu presetMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TopBar48)
 };

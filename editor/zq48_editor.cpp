@@ -7,6 +7,7 @@
 #include "zq48_processor.h"
 
 #include <algorithm>
+#include <cmath>
 
 const zq::manual::Theme ZQ48Editor::manualTheme{
     juce::Colour(0xff15161a), juce::Colour(0xff1d1f24), juce::Colour(0xffe9e6df),
@@ -69,7 +70,15 @@ void ZQ48Editor::paint(juce::Graphics& g)
 
 void ZQ48Editor::resized()
 {
-    content.setTransform(juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(baseWidth)));
+    const float scale = static_cast<float>(getWidth()) / static_cast<float>(baseWidth);
+    content.setTransform(juce::AffineTransform::scale(scale));
+    // The window's resize corner, 18 window pixels square whatever the scale,
+    // lies over the right end of the status bar: its text ends 4 window pixels
+    // left of it.
+    constexpr float resizeCorner = 18.0f, gap = 4.0f;
+    const int clearance =
+        resizableCorner != nullptr && scale > 0.0f ? static_cast<int>(std::ceil((resizeCorner + gap) / scale)) : 0;
+    lowerBar.setRightClearance(std::max(14, clearance));
     // The manual is not scaled: it covers the window at its real size.
     if (manualHost.view != nullptr)
         manualHost.view->setBounds(getLocalBounds());

@@ -1,5 +1,7 @@
 #include "manual_fonts.h"
 
+#include "sans_typeface.h"
+
 namespace zq::manual {
 
 namespace {
@@ -14,8 +16,7 @@ juce::String faceName(const char* preferred, const juce::String& fallback)
 
 juce::Font textFont(float height, bool bold)
 {
-    static const juce::String name = faceName("DejaVu Sans", juce::Font::getDefaultSansSerifFontName());
-    return juce::Font(name, height, bold ? juce::Font::bold : juce::Font::plain);
+    return sansFont(height, bold);
 }
 
 juce::Font codeFont(float height)

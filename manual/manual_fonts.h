@@ -1,8 +1,8 @@
 #pragma once
-// The manual's two faces: the plain sans-serif of its text and the monospaced
-// face of code spans. Where DejaVu is installed (the build installs it) the
-// manual uses it, so that its pages wrap the same on every machine; elsewhere
-// the framework's default faces.
+// The manual's two faces: the instrument's sans-serif face for its text (the
+// editor's too, see sans_typeface.h) and a monospaced face for code spans,
+// DejaVu Sans Mono where it is installed (the build installs it), so that code
+// sets the same on every machine, else the framework's default one.
 
 #include <juce_graphics/juce_graphics.h>
 

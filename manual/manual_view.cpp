@@ -100,7 +100,10 @@ void ManualView::resized()
     viewport.setBounds(s, 0, w - s, std::max(h, 0));
     // The width the viewport has for the page, without its scroll bar when that
     // shows (its view width proper never exceeds the page's current width).
-    page.layoutForWidth(viewport.getMaximumVisibleWidth());
+    // The page keeps its measures until that width changes: the text is laid
+    // out when it is set.
+    if (viewport.getMaximumVisibleWidth() != page.getWidth())
+        page.layoutForWidth(viewport.getMaximumVisibleWidth());
     // The new height may have shown or hidden the scroll bar, which changes the
     // visible width: lay out once more for the width that really shows.
     if (viewport.getMaximumVisibleWidth() != page.getWidth())
@@ -168,8 +171,13 @@ void ManualView::FocusKeeper::mouseDown(const juce::MouseEvent&)
 
 void ManualView::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    viewport.mouseWheelMove(e.getEventRelativeTo(&viewport), wheel);
-    repaint();
+    // A wheel over the sidebar, or one that the viewport passed up because it
+    // had no use for it (Ctrl or Alt held, sideways only, a page with nothing
+    // to scroll, already at the end). The viewport scrolls when it can; what
+    // it cannot use is dropped here: handed to the viewport's own handler, it
+    // would come straight back up to this view, for ever.
+    if (viewport.useMouseWheelMoveIfNeeded(e.getEventRelativeTo(&viewport), wheel))
+        repaint();
 }
 
 bool ManualView::keyPressed(const juce::KeyPress& key)

@@ -42,6 +42,15 @@ juce::Rectangle<float> areaFor(const juce::TextLayout& layout, float x, float y,
     return {x, y, std::max(width, 0.0f), std::max(layout.getHeight(), 0.0f)};
 }
 
+// A table row's height: its tallest cell and 7 pixels above and below.
+float rowHeightOf(const std::vector<juce::TextLayout>& cells)
+{
+    float tallest = 0.0f;
+    for (const auto& cell : cells)
+        tallest = std::max(tallest, cell.getHeight());
+    return tallest + 14.0f;
+}
+
 } // namespace
 
 Page::Page(Theme t, ImageProvider provider) : theme(t), images(std::move(provider)) {}
@@ -58,10 +67,13 @@ int Page::layoutForWidth(int width)
     const float w = textWidth(width);
     tops.clear();
     tops.reserve(blocks.size());
+    laid.clear();
+    laid.reserve(blocks.size());
     float y = margin;
     for (const auto& b : blocks) {
         tops.push_back(y);
-        y += measureBlock(b, w) + gapAfter(b.kind);
+        laid.push_back(layBlock(b, w));
+        y += laid.back().height + gapAfter(b.kind);
     }
     pageHeight = static_cast<int>(y) + static_cast<int>(margin);
     setBounds(getX(), getY(), width, pageHeight);
@@ -104,36 +116,57 @@ juce::Image Page::picture(const Block& block, float width, juce::Point<float>& d
     return img;
 }
 
-float Page::measureBlock(const Block& b, float w) const
+Page::LaidBlock Page::layBlock(const Block& b, float w) const
 {
+    LaidBlock out;
     switch (b.kind) {
     case H1:
+    case H2:
     case H3:
     case paragraph:
-        return makeLayout(b, b.fontHeight(), theme.text, w).getHeight();
-    case H2:
-        return makeLayout(b, b.fontHeight(), theme.text, w).getHeight() + 14.0f;
+        out.text = makeLayout(b, b.fontHeight(), b.kind == H3 ? theme.accent : theme.text, w);
+        out.height = out.text.getHeight() + (b.kind == H2 ? 14.0f : 0.0f);
+        break;
     case bullet:
-        return makeLayout(b, b.fontHeight(), theme.text, w - bulletIndent).getHeight();
+        out.text = makeLayout(b, b.fontHeight(), theme.text, w - bulletIndent);
+        out.height = out.text.getHeight();
+        break;
     case numbered:
-        return makeLayout(b, b.fontHeight(), theme.text, w - numberIndent).getHeight();
+        out.text = makeLayout(b, b.fontHeight(), theme.text, w - numberIndent);
+        out.height = out.text.getHeight();
+        break;
     case quote:
-        return makeLayout(b, quoteFontHeight, theme.text, w - quoteIndent).getHeight() + 20.0f;
+        out.text = makeLayout(b, quoteFontHeight, theme.text, w - quoteIndent);
+        out.height = out.text.getHeight() + 20.0f;
+        break;
     case image: {
         juce::Point<float> size;
         if (!picture(b, w, size).isValid())
-            return 0.0f;
-        return size.y + 10.0f + makeCaptionLayout(b.alt, theme.dim, w).getHeight();
+            break;
+        out.text = makeCaptionLayout(b.alt, theme.dim, w);
+        out.height = size.y + 10.0f + out.text.getHeight();
+        break;
     }
     case table: {
-        const auto widths = tableColumnWidths(b, w);
-        float h = 0.0f;
-        for (std::size_t r = 0; r < b.rows.size(); ++r)
-            h += tableRowHeight(b.rows[r], widths, r == 0);
-        return h;
+        out.columns = tableColumnWidths(b, w);
+        const juce::Colour body = theme.text.withAlpha(static_cast<juce::uint8>(235));
+        for (std::size_t r = 0; r < b.rows.size(); ++r) {
+            const bool header = r == 0;
+            auto& cells = out.cells.emplace_back();
+            for (std::size_t j = 0; j < b.rows[r].size() && j < out.columns.size(); ++j)
+                cells.push_back(cellLayout(b.rows[r][j], header ? theme.text : body, out.columns[j] - 16.0f, header));
+            out.rowHeights.push_back(rowHeightOf(cells));
+            out.height += out.rowHeights.back();
+        }
+        break;
     }
     }
-    return 0.0f;
+    return out;
+}
+
+float Page::measureBlock(const Block& b, float w) const
+{
+    return layBlock(b, w).height;
 }
 
 std::vector<float> Page::tableColumnWidths(const Block& b, float w) const
@@ -166,28 +199,30 @@ juce::TextLayout Page::cellLayout(const juce::String& cell, juce::Colour colour,
 
 float Page::tableRowHeight(const std::vector<juce::String>& row, const std::vector<float>& widths, bool header) const
 {
-    float tallest = 0.0f;
+    std::vector<juce::TextLayout> cells;
     for (std::size_t j = 0; j < row.size() && j < widths.size(); ++j)
-        tallest = std::max(tallest, cellLayout(row[j], theme.text, widths[j] - 16.0f, header).getHeight());
-    return tallest + 14.0f;
+        cells.push_back(cellLayout(row[j], theme.text, widths[j] - 16.0f, header));
+    return rowHeightOf(cells);
 }
 
 void Page::paintTable(juce::Graphics& g, const Block& b, float y, float w) const
 {
-    const auto widths = tableColumnWidths(b, w);
-    const juce::Colour body = theme.text.withAlpha(static_cast<juce::uint8>(235));
-    for (std::size_t r = 0; r < b.rows.size(); ++r) {
-        const bool header = r == 0;
-        const float rh = tableRowHeight(b.rows[r], widths, header);
-        if (header) {
+    drawTable(g, layBlock(b, w), y, w);
+}
+
+void Page::drawTable(juce::Graphics& g, const LaidBlock& t, float y, float w) const
+{
+    for (std::size_t r = 0; r < t.cells.size(); ++r) {
+        const float rh = t.rowHeights[r];
+        if (r == 0) {
             g.setColour(theme.panel);
             g.fillRect(margin, y, w, rh);
         }
         float x = margin;
-        for (std::size_t j = 0; j < b.rows[r].size() && j < widths.size(); ++j) {
-            const auto layout = cellLayout(b.rows[r][j], header ? theme.text : body, widths[j] - 16.0f, header);
-            layout.draw(g, areaFor(layout, x + 8.0f, y + 7.0f, widths[j] - 16.0f));
-            x += widths[j];
+        for (std::size_t j = 0; j < t.cells[r].size(); ++j) {
+            const auto& cell = t.cells[r][j];
+            cell.draw(g, areaFor(cell, x + 8.0f, y + 7.0f, t.columns[j] - 16.0f));
+            x += t.columns[j];
         }
         y += rh;
         g.setColour(theme.rule);
@@ -201,70 +236,67 @@ void Page::paint(juce::Graphics& g)
     const float w = textWidth(getWidth());
     const auto clip = g.getClipBounds().toFloat();
 
-    for (std::size_t i = 0; i < blocks.size() && i < tops.size(); ++i) {
-        const Block& b = blocks[i];
+    const std::size_t n = std::min({blocks.size(), tops.size(), laid.size()});
+    for (std::size_t i = 0; i < n; ++i) {
         const float y = tops[i];
-        const float h = measureBlock(b, w);
-        if (y > clip.getBottom() || y + h < clip.getY())
+        if (y > clip.getBottom() || y + laid[i].height < clip.getY())
             continue;
+        drawBlock(g, blocks[i], laid[i], y, w);
+    }
+}
 
-        switch (b.kind) {
-        case H1:
-        case H2:
-        case H3:
-        case paragraph: {
-            const auto layout = makeLayout(b, b.fontHeight(), b.kind == H3 ? theme.accent : theme.text, w);
-            layout.draw(g, areaFor(layout, margin, y, w));
-            if (b.kind == H2) {
-                g.setColour(theme.rule);
-                g.fillRect(margin, y - 14.0f, w, 1.0f);
-            }
-            break;
-        }
-        case bullet: {
-            g.setColour(theme.accent);
-            g.fillEllipse(40.0f, y + 9.0f, 5.0f, 5.0f);
-            const auto layout = makeLayout(b, b.fontHeight(), theme.text, w - bulletIndent);
-            layout.draw(g, areaFor(layout, margin + bulletIndent, y, w - bulletIndent));
-            break;
-        }
-        case numbered: {
-            g.setColour(theme.accent);
-            g.setFont(textFont(15.0f, true));
-            g.drawText(juce::String(b.number) + ".", juce::Rectangle<float>(margin, y, 24.0f, 22.0f),
-                       juce::Justification::topLeft, true);
-            const auto layout = makeLayout(b, b.fontHeight(), theme.text, w - numberIndent);
-            layout.draw(g, areaFor(layout, margin + numberIndent, y, w - numberIndent));
-            break;
-        }
-        case quote: {
-            g.setColour(theme.panel);
-            g.fillRoundedRectangle(margin, y, std::max(w, 0.0f), std::max(h, 0.0f), 6.0f);
-            g.setColour(theme.accent);
-            g.fillRect(margin, y, 3.0f, std::max(h, 0.0f));
-            const auto layout = makeLayout(b, quoteFontHeight, theme.text, w - quoteIndent);
-            layout.draw(g, areaFor(layout, margin + 18.0f, y + 10.0f, w - quoteIndent));
-            break;
-        }
-        case image: {
-            juce::Point<float> size;
-            const juce::Image img = picture(b, w, size);
-            if (!img.isValid())
-                break;
-            const juce::Rectangle<float> area(margin, y, size.x, size.y);
-            g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-            g.setOpacity(1.0f); // pictures are drawn with the current colour's alpha: never a hairline's
-            g.drawImage(img, area, juce::RectanglePlacement::stretchToFit);
+void Page::drawBlock(juce::Graphics& g, const Block& b, const LaidBlock& measured, float y, float w) const
+{
+    const auto& text = measured.text;
+    switch (b.kind) {
+    case H1:
+    case H2:
+    case H3:
+    case paragraph:
+        text.draw(g, areaFor(text, margin, y, w));
+        if (b.kind == H2) {
             g.setColour(theme.rule);
-            g.drawRect(area, 1.0f);
-            const auto caption = makeCaptionLayout(b.alt, theme.dim, w);
-            caption.draw(g, areaFor(caption, margin, y + size.y + 6.0f, w));
-            break;
+            g.fillRect(margin, y - 14.0f, w, 1.0f);
         }
-        case table:
-            paintTable(g, b, y, w);
+        break;
+    case bullet:
+        g.setColour(theme.accent);
+        g.fillEllipse(40.0f, y + 9.0f, 5.0f, 5.0f);
+        text.draw(g, areaFor(text, margin + bulletIndent, y, w - bulletIndent));
+        break;
+    case numbered:
+        g.setColour(theme.accent);
+        g.setFont(textFont(15.0f, true));
+        g.drawText(juce::String(b.number) + ".", juce::Rectangle<float>(margin, y, 24.0f, 22.0f),
+                   juce::Justification::topLeft, true);
+        text.draw(g, areaFor(text, margin + numberIndent, y, w - numberIndent));
+        break;
+    case quote: {
+        const float h = std::max(measured.height, 0.0f);
+        g.setColour(theme.panel);
+        g.fillRoundedRectangle(margin, y, std::max(w, 0.0f), h, 6.0f);
+        g.setColour(theme.accent);
+        g.fillRect(margin, y, 3.0f, h);
+        text.draw(g, areaFor(text, margin + 18.0f, y + 10.0f, w - quoteIndent));
+        break;
+    }
+    case image: {
+        juce::Point<float> size;
+        const juce::Image img = picture(b, w, size);
+        if (!img.isValid())
             break;
-        }
+        const juce::Rectangle<float> area(margin, y, size.x, size.y);
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.setOpacity(1.0f); // pictures are drawn with the current colour's alpha: never a hairline's
+        g.drawImage(img, area, juce::RectanglePlacement::stretchToFit);
+        g.setColour(theme.rule);
+        g.drawRect(area, 1.0f);
+        text.draw(g, areaFor(text, margin, y + size.y + 6.0f, w));
+        break;
+    }
+    case table:
+        drawTable(g, measured, y, w);
+        break;
     }
 }
 

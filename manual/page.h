@@ -2,8 +2,10 @@
 // One manual text as a single tall page: headings, paragraphs, bullet and
 // numbered items, quotes in boxes, pictures with captions and tables, set in
 // a text column at most 760 pixels wide. The manual view scrolls it in a
-// viewport; the page computes each block's top once per layout and measures
-// each block again when it paints, drawing only the blocks that meet the clip.
+// viewport. Each layout measures every block once and keeps what it measured
+// (heights and text layouts) until the next layout, which comes only with a
+// new width or new blocks; painting measures nothing and draws only the
+// blocks that meet the clip.
 
 #include "markdown.h"
 #include "theme.h"
@@ -55,6 +57,21 @@ class Page : public juce::Component {
     // `width`, never enlarged); a null picture when the provider has none.
     juce::Image picture(const Block& block, float width, juce::Point<float>& drawnSize) const;
     juce::TextLayout cellLayout(const juce::String& cell, juce::Colour colour, float width, bool header) const;
+
+    // A block as laid out in a text column of one width: its height and the
+    // texts that painting it draws, in their colours.
+    struct LaidBlock {
+        float height = 0;
+        juce::TextLayout text;                            // headings, paragraphs, items, quotes; a picture's caption
+        std::vector<float> columns;                       // tables: the column widths
+        std::vector<float> rowHeights;                    // tables: each row's height
+        std::vector<std::vector<juce::TextLayout>> cells; // tables: each row's cells that have a column
+    };
+    LaidBlock layBlock(const Block& block, float width) const;
+    void drawBlock(juce::Graphics& g, const Block& block, const LaidBlock& measured, float y, float width) const;
+    void drawTable(juce::Graphics& g, const LaidBlock& laid, float y, float width) const;
+
+    std::vector<LaidBlock> laid; // each block as the last layout measured it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Page)
 };

@@ -2,7 +2,8 @@
 // tests run under Xvfb, see tests/CMakeLists.txt): the save dialog and what
 // it does with the name typed, the question before replacing another preset,
 // the notice of a failed save, the preset menu, the settings menu, and
-// closing the editor while any of them is open.
+// closing the editor while any of them is open: its own menus close at once,
+// the menus of anything else in the process stay open.
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,145 @@ TEST_F(BarWindows, ClosingTheEditorWithAMenuOpen)
     f->editor.reset();
     ASSERT_TRUE(pumpUntil([] { return modalCount() == 0; }));
     EXPECT_FALSE(f->processor->learnArmed.load());
+}
+
+namespace {
+
+// How a menu window was hidden: whether, at that moment, it still drew with
+// a given look-and-feel, and whether that look-and-feel still existed.
+struct HideWatch : juce::ComponentListener {
+    juce::Component::SafePointer<juce::Component> window;
+    juce::WeakReference<juce::LookAndFeel> look;
+    bool hidden = false, drewWithIt = false, lookAlive = false;
+
+    HideWatch(juce::Component& w, juce::LookAndFeel& l) : window(&w), look(&l) { w.addComponentListener(this); }
+    ~HideWatch() override
+    {
+        if (window != nullptr)
+            window->removeComponentListener(this);
+    }
+    void componentVisibilityChanged(juce::Component& c) override
+    {
+        if (c.isVisible() || hidden)
+            return;
+        hidden = true;
+        lookAlive = look != nullptr;
+        drewWithIt = lookAlive && &c.getLookAndFeel() == look.get();
+    }
+};
+
+} // namespace
+
+TEST_F(BarWindows, ClosingTheEditorClosesItsOwnMenusAtOnceAndNoOthers)
+{
+    // A menu of something else in the process (another instance's, say),
+    // drawn with a look of its own, open before and after.
+    juce::LookAndFeel_V4 otherLook;
+    juce::PopupMenu other;
+    other.addItem(1, "elsewhere");
+    other.setLookAndFeel(&otherLook);
+    int otherResult = -1;
+    other.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({1500, 900, 1, 1}),
+                        [&otherResult](int result) { otherResult = result; });
+    auto* otherMenu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE(otherMenu, nullptr);
+    HideWatch otherWatch(*otherMenu, otherLook);
+
+    for (const bool settingsPage : {false, true}) {
+        SCOPED_TRACE(settingsPage ? "the Settings page's menu" : "the preset menu with a submenu");
+        if (f == nullptr) {
+            f = std::make_unique<EditorFixture>();
+            f->editor->addToDesktop(0);
+            f->editor->setVisible(true);
+        }
+        juce::Component* menu = nullptr;
+        juce::Component::SafePointer<juce::Component> submenu;
+        if (settingsPage) {
+            auto& page = f->editor->extView;
+            f->editor->showPage(1);
+            const auto& output = page.getRows()[9];
+            page.mouseDown(mouseEvent(page, {output.x + 32, output.y + 32}, rightButton));
+            menu = page.openMenu();
+        } else {
+            bar().showPresetMenu();
+            menu = bar().openMenu();
+            ASSERT_NE(menu, nullptr);
+            press(*menu, juce::KeyPress::downKey);
+            press(*menu, juce::KeyPress::rightKey); // the first category's submenu
+            submenu = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE(submenu.getComponent(), menu);
+        }
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(juce::Component::getCurrentlyModalComponent(submenu != nullptr ? 1 : 0), menu);
+        juce::Component::SafePointer<juce::Component> own(menu);
+        HideWatch watch(*menu, menu->getLookAndFeel());
+
+        f.reset(); // the host closes the window, the processor goes too
+
+        // At once, before the message loop runs again: the editor's menu is
+        // hidden and no longer modal, its submenu gone; it stopped drawing with
+        // the bar's look while that still existed.
+        EXPECT_TRUE(own == nullptr || (!own->isVisible() && !own->isCurrentlyModal()));
+        EXPECT_EQ(submenu, nullptr);
+        EXPECT_TRUE(watch.hidden);
+        if (!settingsPage) {
+            EXPECT_TRUE(watch.lookAlive) << "hidden before the bar's look-and-feel went";
+            EXPECT_FALSE(watch.drewWithIt) << "hidden still drawing with the bar's look-and-feel";
+        }
+        // The other menu is still open, and nothing the editor left behind closes it.
+        EXPECT_TRUE(otherMenu->isVisible());
+        EXPECT_TRUE(otherMenu->isCurrentlyModal());
+        pumpFor(200);
+        EXPECT_FALSE(otherWatch.hidden && !otherWatch.drewWithIt) << "closed by a close of every menu";
+        if (!otherWatch.hidden) {
+            EXPECT_EQ(otherResult, -1);
+        }
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([] { return modalCount() == 0; }));
+    pumpFor(20);
+}
+
+TEST_F(BarWindows, ASettingsMenuAnsweredAfterThePageIsGoneDoesNothing)
+{
+    // "Reset to default" chosen from the drift knob's menu (a controller bound,
+    // so that every item is enabled); the answer arrives from the message loop.
+    const auto chooseReset = [this] {
+        f->processor->setParameterValue("drift", 0.5f);
+        f->processor->ccMap[11].store(f->processor->paramIds.indexOf("drift"));
+        auto& page = f->editor->extView;
+        f->editor->showPage(1);
+        const auto& row = page.getRows()[4];
+        page.mouseDown(mouseEvent(page, {row.x + 10, row.y + 10}, rightButton));
+        auto* menu = page.openMenu();
+        if (menu == nullptr)
+            return false;
+        for (int key :
+             {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
+            press(*menu, key);
+        return true;
+    };
+    const auto drift = [](ZQ48Processor& p) { return p.apvts.getRawParameterValue("drift")->load(); };
+
+    // Answered, and the host closes the window before the answer arrives.
+    ASSERT_TRUE(chooseReset());
+    EXPECT_EQ(drift(*f->processor), 0.5f) << "not yet answered";
+    auto processor = std::move(f->processor);
+    f->editor.reset();
+    ASSERT_TRUE(pumpUntil([] { return modalCount() == 0; }));
+    pumpFor(50);
+    EXPECT_EQ(drift(*processor), 0.5f);
+    EXPECT_EQ(processor->ccMap[11].load(), processor->paramIds.indexOf("drift"));
+    EXPECT_FALSE(processor->learnArmed.load());
+
+    // The same answer with the page still there resets the setting.
+    f = std::make_unique<EditorFixture>();
+    f->editor->addToDesktop(0);
+    f->editor->setVisible(true);
+    ASSERT_TRUE(chooseReset());
+    ASSERT_TRUE(pumpUntil([] { return modalCount() == 0; }));
+    pumpFor(20);
+    EXPECT_NEAR(drift(*f->processor), 0.15f, 1e-6f);
 }
 
 TEST_F(BarWindows, SettingsMenuAtTheMouse)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing.h"
 #include "editor_test_support.h"
 #include "midi_learn.h"
 #include "setting_lookup.h"
@@ -113,6 +114,100 @@ TEST(SettingsPage, RowsAndSections)
     EXPECT_EQ(zq::findSettingDef("Output"), nullptr);
     EXPECT_EQ(zq::findSettingDef("vcf1_cutoff"), nullptr);
     EXPECT_EQ(zq::findSettingDef(""), nullptr);
+}
+
+TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
+{
+    EXPECT_STREQ(zq::ExtView48::title, "SETTINGS");
+    EXPECT_STREQ(zq::ExtView48::subtitle,
+                 "What the Series-K does not have. Saved with each preset, except oversampling and output.");
+    EXPECT_STREQ(zq::ExtView48::footer,
+                 "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
+                 "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.");
+    const char* hints[] = {
+        "Duo is the original: KEY CV1 follows the lowest key, KEY CV2 the highest. Poly duplicates the voice modules "
+        "of the console for every key.",
+        "The held key voltage slowly drifts down after release, as the K41A sample and hold leaks.",
+        "Known consoles carry the K43E 24 dB low-pass; the 1976 manual shows the K43A 12 dB multimode.",
+        "Filter mode of VCF-1 when it is the K43A.",
+        "Slow random pitch drift. The heated uA726 kept the original within a few cents.",
+        "Host: one whole note of your DAW is DIVIDE 1, so 1/16 steps land on sixteenths.",
+        "With the host clock, START and STOP follow the DAW transport.",
+        "MIDI pitch bend moves the BENDER lever; its range is the 5V / 1V / 0.1V switch.",
+        "2x is the default; 4x for heavy sync and ring modulation.",
+        "Final level after the MONITOR knob.",
+    };
+    Page p;
+    const auto& rows = p.page.getRows();
+    ASSERT_EQ(rows.size(), std::size(hints));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].hint, hints[i]) << rows[i].id;
+
+    // Each text is painted where the page puts it: its ink is where the same
+    // text drawn alone in the page's font puts ink, and nowhere else but along
+    // a section's outline.
+    const auto page = p.paint();
+    const juce::Colour ink(0xffe9e7e0), ground(0xff141416);
+    struct Text {
+        juce::String text;
+        juce::Rectangle<int> area;
+        float height;
+        bool bold;
+        juce::Colour colour;
+        juce::Justification justification;
+        int fittedLines; // 0: one line with an ellipsis
+    };
+    std::vector<Text> texts = {
+        {zq::ExtView48::title, {40, 16, 400, 24}, 22, true, ink, juce::Justification::centredLeft, 0},
+        {zq::ExtView48::subtitle,
+         {180, 16, 900, 24},
+         12,
+         false,
+         ink.withAlpha(0.5f),
+         juce::Justification::centredLeft,
+         0},
+        {zq::ExtView48::footer,
+         {30, 1080 - 32, 1800 - 60, 24},
+         12,
+         false,
+         ink.withAlpha(0.55f),
+         juce::Justification::centred,
+         0},
+    };
+    for (const auto& r : rows) {
+        const auto area = r.isChoice ? juce::Rectangle<float>(r.x, r.y + r.h + 6, r.w, 56)
+                                     : juce::Rectangle<float>(r.x + r.w / 2 - 140, r.y + r.h + 38, 280, 56);
+        texts.push_back({r.hint, area.toNearestInt(), 11, false, ink.withAlpha(0.5f),
+                         r.isChoice ? juce::Justification::topLeft : juce::Justification::centredTop, 4});
+    }
+    for (const auto& t : texts) {
+        juce::Image alone(juce::Image::RGB, page.getWidth(), page.getHeight(), false);
+        alone.clear(alone.getBounds(), ground);
+        {
+            juce::Graphics g(alone);
+            g.setColour(t.colour);
+            g.setFont(zq::makeFont(t.height, t.bold));
+            if (t.fittedLines > 0)
+                g.drawFittedText(t.text, t.area, t.justification, t.fittedLines, 1.0f);
+            else
+                g.drawText(t.text, t.area.toFloat(), t.justification, true);
+        }
+        int inked = 0, missing = 0, stray = 0;
+        // The header's box reaches under the line beside it: looked at up to there.
+        const auto seen = t.text == zq::ExtView48::title ? t.area.withWidth(140) : t.area;
+        for (int y = seen.getY(); y < seen.getBottom(); ++y)
+            for (int x = seen.getX(); x < seen.getRight(); ++x) {
+                const bool expected = alone.getPixelAt(x, y) != ground;
+                inked += expected;
+                if (expected && page.getPixelAt(x, y) != alone.getPixelAt(x, y))
+                    ++missing;
+                if (!expected && page.getPixelAt(x, y) != ground)
+                    ++stray;
+            }
+        EXPECT_GT(inked, 50) << t.text;
+        EXPECT_EQ(missing, 0) << t.text;
+        EXPECT_LE(stray, 2 * seen.getWidth()) << t.text; // a section's outline at most
+    }
 }
 
 TEST(SettingsPage, LayoutAtTheBaseSize)

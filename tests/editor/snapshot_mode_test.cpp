@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace editor_testing;
@@ -184,16 +189,54 @@ TEST_F(SnapshotMode, TheManualFlagOpensTheManualAndThePictureShowsItOverTheWindo
     EXPECT_EQ(views, 1);
 }
 
-TEST_F(SnapshotMode, AnExistingFileIsReplaced)
+TEST_F(SnapshotMode, AnExistingFileIsReplacedWhateverLettersItsPathHas)
 {
     Scratch scratch;
-    const auto file = scratch / "shot.png";
-    ASSERT_TRUE(file.replaceWithText("an older file, longer than nothing"));
-    ASSERT_TRUE(zq::writeSnapshot(*f.editor, file));
-    const auto image = juce::ImageFileFormat::loadFrom(file);
-    EXPECT_EQ(image.getWidth(), 3600);
-    EXPECT_EQ(image.getHeight(), 2312);
-    EXPECT_FALSE(file.loadFileAsString().contains("older"));
+    for (const char* name : {"shot.png", "a\xc3\xb1\x65jo/\xc3\x9f.png", "\xe6\x97\xa5\xe6\x9c\xac/\xe7\xb5\xb5.png"}) {
+        const auto file = scratch.folder.getFile().getChildFile(juce::String::fromUTF8(name));
+        ASSERT_TRUE(file.getParentDirectory().createDirectory()) << name;
+        // A picture already there: a second one appended to it would leave
+        // the first one what a reader sees.
+        ASSERT_TRUE(file.replaceWithText("an older file, longer than nothing"));
+        ASSERT_TRUE(zq::writeSnapshot(*f.editor, file)) << name;
+        const auto size = file.getSize();
+        ASSERT_TRUE(zq::writeSnapshot(*f.editor, file)) << name;
+        EXPECT_EQ(file.getSize(), size) << name;
+        const auto image = juce::ImageFileFormat::loadFrom(file);
+        EXPECT_EQ(image.getWidth(), 3600) << name;
+        EXPECT_EQ(image.getHeight(), 2312) << name;
+        EXPECT_FALSE(file.loadFileAsString().contains("older")) << name;
+    }
+}
+
+TEST_F(SnapshotMode, OnlyAPlainFileIsEverReplaced)
+{
+    // A pipe and a socket are no plain files: each stays as it is.
+    Scratch scratch;
+    const auto pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto socketFile = scratch / "socket";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = socketFile.getFullPathName().toStdString();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    struct Case {
+        juce::File file;
+        unsigned kind; // S_IFIFO or S_IFSOCK
+    };
+    for (const auto& c : {Case{pipe, S_IFIFO}, Case{socketFile, S_IFSOCK}}) {
+        ASSERT_TRUE(c.file.exists());
+        EXPECT_FALSE(zq::writeSnapshot(*f.editor, c.file)) << c.file.getFileName();
+        struct stat info {};
+        EXPECT_EQ(::stat(c.file.getFullPathName().toRawUTF8(), &info), 0) << c.file.getFileName();
+        EXPECT_EQ(info.st_mode & S_IFMT, c.kind) << c.file.getFileName();
+    }
+    ::close(fd);
 }
 
 TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)

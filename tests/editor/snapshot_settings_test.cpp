@@ -160,3 +160,20 @@ TEST(SnapshotSettings, ThePathIsTakenAsUtf8)
 }
 
 } // namespace
+
+TEST(SnapshotSettings, TheProcessEnvironmentIsReadAsUtf8)
+{
+    const char* name = "ZQ48_TEST_ENVIRONMENT_TEXT";
+    const std::string path = "/tmp/a\xc3\xb1\x65jo/\xe7\xb5\xb5.png";
+    ::setenv(name, path.c_str(), 1);
+    EXPECT_EQ(zq::processEnvironment(name), path);
+    ::setenv(name, "", 1);
+    EXPECT_EQ(zq::processEnvironment(name), "");
+    ::unsetenv(name);
+    EXPECT_EQ(zq::processEnvironment(name), "");
+    ::setenv("ZQ48_SNAPSHOT", path.c_str(), 1);
+    const auto settings = zq::readSnapshotSettings();
+    ::unsetenv("ZQ48_SNAPSHOT");
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->path, juce::String::fromUTF8(path.c_str()));
+}

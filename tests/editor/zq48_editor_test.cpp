@@ -179,27 +179,112 @@ TEST(EditorWindow, CallbacksLiveAsLongAsTheEditor)
     EXPECT_EQ(again.panelView.drawnCables[0].colour, "blue");
 }
 
+namespace {
+
+// The canvas painted alone at its own size, mapped where the viewport shows
+// it in the window and drawn over the viewport's background.
+juce::Image canvasWhereThePortShowsIt(EditorFixture& f, const juce::Image& canvasAlone)
+{
+    auto& e = *f.editor;
+    auto& canvas = f.canvas();
+    juce::Image out(juce::Image::RGB, e.getWidth(), e.getHeight(), false);
+    out.clear(out.getBounds(), juce::Colour(0xff0e0e0f));
+    juce::Graphics g(out);
+    const juce::Point<float> a(0, 0), b(1000, 0), c(0, 1000);
+    g.addTransform(juce::AffineTransform::fromTargetPoints(
+        a, e.getLocalPoint(&canvas, a), b, e.getLocalPoint(&canvas, b), c, e.getLocalPoint(&canvas, c)));
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    g.drawImageAt(canvasAlone, 0, 0);
+    return out;
+}
+
+// The mean difference of the colour channels within `area`, 0 to 255.
+double meanDifference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x) {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            sum += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                   std::abs(p.getBlue() - q.getBlue());
+        }
+    return sum / (3.0 * area.getWidth() * area.getHeight());
+}
+
+// Pixels within `area` brighter than `level` (0 to 1).
+int brightPixels(const juce::Image& image, juce::Rectangle<int> area, float level)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt(x, y).getBrightness() > level;
+    return n;
+}
+
+// A rectangle of the editor's base layout, in the window's pixels.
+juce::Rectangle<int> inWindow(ZQ48Editor& e, juce::Rectangle<int> base)
+{
+    return e.getLocalArea(&e.content, base.toFloat()).getSmallestIntegerContainer();
+}
+
+} // namespace
+
 TEST(EditorWindow, PaintsWithoutADisplay)
 {
     EditorFixture f;
+    auto& e = *f.editor;
     const auto picture = f.paintEditor();
     EXPECT_EQ(picture.getWidth(), 1116);
     EXPECT_EQ(picture.getHeight(), 716);
     editor_testing::writePicture(picture, "editor_default.png");
+
+    // The product label at the top bar's left end, the preset's name on its
+    // button, the status bar's texts along the bottom.
+    EXPECT_GT(brightPixels(picture, inWindow(e, {18, 0, 80, 46}), 0.8f), 40) << "ZQ48";
+    EXPECT_GT(brightPixels(picture, inWindow(e, {250, 12, 300, 22}), 0.5f), 20) << "the preset";
+    EXPECT_GT(brightPixels(picture, inWindow(e, {14, 1128, 200, 26}), 0.4f), 20) << "VOICES";
+    EXPECT_GT(brightPixels(picture, inWindow(e, {1560, 1128, 200, 26}), 0.3f), 20) << "the version";
+    // Between the bars, the canvas on its console view.
+    const auto port = inWindow(e, {0, 46, 1800, 1080}).reduced(2);
+    EXPECT_LT(meanDifference(picture, canvasWhereThePortShowsIt(f, f.paintCanvas()), port), 6.0);
 }
 
 TEST(EditorWindow, PicturesOfTheFourViews)
 {
     EditorFixture f;
     auto& e = *f.editor;
-    for (int size : { 1116, 1800 }) {
+    const auto canvasAlone = f.paintCanvas();
+    for (int size : {1116, 1800}) {
         e.setSize(size, size * 1156 / 1800);
+        const auto port = inWindow(e, {0, 46, 1800, 1080}).reduced(2);
+        std::vector<juce::Image> pictures, expected;
         for (int view = 0; view < 4; ++view) {
             e.setView(view, false);
-            const auto picture = f.paintEditor();
-            EXPECT_EQ(picture.getWidth(), size);
-            editor_testing::writePicture(picture, juce::String("view_") + ZQ48Editor::viewNames[view] + "_"
-                                                      + juce::String(size) + ".png");
+            pictures.push_back(f.paintEditor());
+            expected.push_back(canvasWhereThePortShowsIt(f, canvasAlone));
+            EXPECT_EQ(pictures.back().getWidth(), size);
+            editor_testing::writePicture(pictures.back(), juce::String("view_") + ZQ48Editor::viewNames[view] + "_" +
+                                                              juce::String(size) + ".png");
+        }
+        // Each view shows the canvas where the viewport puts it, and what it
+        // shows differs from every other view.
+        for (int view = 0; view < 4; ++view) {
+            const double own = meanDifference(pictures[view], expected[view], port);
+            EXPECT_LT(own, 6.0) << size << " " << ZQ48Editor::viewNames[view];
+            for (int other = 0; other < 4; ++other) {
+                if (other != view) {
+                    EXPECT_GT(meanDifference(pictures[view], expected[other], port), 3 * own)
+                        << size << " " << ZQ48Editor::viewNames[view] << " against " << ZQ48Editor::viewNames[other];
+                }
+            }
+        }
+        if (size == 1800) {
+            // At 1:1 the bars' lines are whole pixels: black under the top
+            // bar, the status bar's top line.
+            for (int x : {5, 900, 1795}) {
+                EXPECT_EQ(pictures[1].getPixelAt(x, 45).getARGB(), 0xff000000u) << x;
+                EXPECT_EQ(pictures[1].getPixelAt(x, 1126).getARGB(), 0xff2a2a2eu) << x;
+            }
         }
     }
 }

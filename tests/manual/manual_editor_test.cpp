@@ -71,8 +71,46 @@ TEST_F(EditorWithManual, OpenAndCloseRepeatedly)
 TEST_F(EditorWithManual, EditorDeletedWithTheManualOpen)
 {
     editor->toggleManual();
+    juce::Component::SafePointer<zq::manual::ManualView> open(view());
+    ASSERT_NE(open, nullptr);
+    open->onClose(); // a close on its way as well
     editor.reset();
-    runMessages();
+    EXPECT_EQ(open, nullptr) << "the view goes with the editor";
+    runMessages(); // the close arrives, finds no host and does nothing
+    EXPECT_EQ(open, nullptr);
+    // The processor lives on without the editor's callbacks.
+    EXPECT_FALSE(processor->patchChanged);
+    EXPECT_FALSE(processor->cablesChanged);
+    processor->loadProgram(1);
+}
+
+TEST_F(EditorWithManual, AnOpenManualFollowsTheWindowAsItGrows)
+{
+    editor->setSize(600, 385);
+    editor->toggleManual();
+    view()->viewport.setViewPosition(0, 500);
+    int lastHeight = view()->page.pageHeight;
+    for (auto [w, h] : {std::pair{1116, 716}, std::pair{1800, 1156}, std::pair{2340, 1502}}) {
+        editor->setSize(w, h);
+        auto& v = *view();
+        EXPECT_EQ(v.getBounds(), juce::Rectangle<int>(0, 0, w, h)) << w;
+        // The page is laid out again for the viewport's new width, and is
+        // shorter for its wider text column (up to the widest column).
+        EXPECT_EQ(v.page.getWidth(), v.viewport.getMaximumVisibleWidth()) << w;
+        EXPECT_EQ(v.page.tops.size(), v.page.blocks.size()) << w;
+        EXPECT_LE(v.page.pageHeight, lastHeight) << w;
+        if (w == 1116) {
+            EXPECT_LT(v.page.pageHeight, lastHeight) << w;
+        }
+        lastHeight = v.page.pageHeight;
+        // Painted, the manual covers the whole window: the sidebar down the
+        // left to the bottom, the page's background at the far right.
+        const juce::Image img = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(img.getPixelAt(5, h - 5), juce::Colour(0xff1d1f24)) << w;
+        const auto far = img.getPixelAt(w - 30, h - 5);
+        EXPECT_NEAR(far.getRed(), 0x15, 3) << w;
+        EXPECT_NEAR(far.getBlue(), 0x1a, 3) << w;
+    }
 }
 
 TEST_F(EditorWithManual, EditorDeletedRightAfterTheCloseButton)

@@ -187,4 +187,15 @@ TEST(EmbeddedManual, EachViewHasACacheOfItsOwn)
     EXPECT_EQ(a->page.images("vcos.jpg"), pa);
     EXPECT_TRUE(b->page.images("vcos.jpg").isValid());
     EXPECT_FALSE(a->page.images("VCOS.jpg").isValid());
+
+    // Each view's cache holds the picture once, and lets go of it exactly when
+    // its view goes: one cache shared by both would hold it once in all and
+    // keep it until both had gone.
+    const int both = pa.getReferenceCount();
+    a.reset();
+    EXPECT_EQ(pa.getReferenceCount(), both - 1) << "the first view's cache went with it";
+    b->page.images("vcos.jpg");
+    EXPECT_EQ(pa.getReferenceCount(), both - 1) << "the second view asks its own cache again";
+    b.reset();
+    EXPECT_EQ(pa.getReferenceCount(), both - 2) << "the second view's cache went with it";
 }

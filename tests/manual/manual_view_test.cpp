@@ -241,6 +241,43 @@ TEST_F(ViewFixture, SwitchingLanguageParsesAgainAndGoesToTheTop)
     EXPECT_EQ(view->page.tops.size(), view->page.blocks.size());
 }
 
+TEST_F(ViewFixture, ThePageIsMeasuredAgainOnlyForANewWidthOrLanguage)
+{
+    // A picture at the end of each text: the provider sees every measuring,
+    // and, scrolled to the top, no drawing.
+    for (auto& [code, text] : docs)
+        text << "\n\n![Caption.](w400x300.jpg)";
+    manual_test::FakePictures pictures;
+    view = std::make_unique<ManualView>(docs, pictures.provider(), manual_test::testTheme());
+    view->setSize(1800, 700);
+    const auto asked = [&] { return (*pictures.asked)["w400x300.jpg"]; };
+    const int laidOut = asked();
+    EXPECT_GE(laidOut, 1);
+
+    // Painting, whole or a strip along the bottom (as when something beneath
+    // the manual repaints), scrolling and the same bounds again measure nothing.
+    for (int i = 0; i < 3; ++i) {
+        manual_test::paintOf(*view);
+        juce::Image strip(juce::Image::RGB, 1800, 700, true);
+        juce::Graphics g(strip);
+        g.reduceClipRegion(0, 680, 1800, 20);
+        view->paintEntireComponent(g, false);
+    }
+    view->viewport.setViewPosition(0, 300);
+    manual_test::paintOf(*view);
+    view->setBounds(view->getBounds());
+    EXPECT_EQ(asked(), laidOut);
+
+    view->setSize(1500, 700);
+    EXPECT_GT(asked(), laidOut) << "a new width";
+    const int wider = asked();
+    view->setSize(1500, 600); // the height alone
+    manual_test::paintOf(*view);
+    EXPECT_EQ(asked(), wider);
+    view->setLanguage("es");
+    EXPECT_GT(asked(), wider) << "a new language";
+}
+
 TEST_F(ViewFixture, UnknownLanguageFallsBackToEnglish)
 {
     make();

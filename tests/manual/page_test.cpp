@@ -323,7 +323,8 @@ TEST_F(PageFixture, BulletDotAndQuoteBox)
 
 TEST_F(PageFixture, PaintingSkipsBlocksOutsideTheClip)
 {
-    // A picture block is asked for once when measured and once more when drawn.
+    // A picture block is asked for once when measured, and then only when it
+    // is drawn: painting measures nothing.
     show("![](w400x200.jpg)\n\n![](w300x100.jpg)", 1000);
     const float top = page.tops[0], bottom = top + 210.0f; // 200 + 10, empty caption
     ASSERT_FLOAT_EQ(page.measureBlock(page.blocks[0], 760.0f), 210.0f);
@@ -333,12 +334,12 @@ TEST_F(PageFixture, PaintingSkipsBlocksOutsideTheClip)
         int first, second; // requests per picture
     };
     const Case cases[] = {
-        {0, static_cast<int>(page.pageHeight), 2, 2},
-        {static_cast<int>(bottom), 10, 2, 1},     // ends exactly at the clip top: still drawn
-        {static_cast<int>(bottom) + 1, 10, 1, 1}, // above the clip
-        {0, static_cast<int>(top), 2, 1},         // starts exactly at the clip bottom: drawn
-        {0, static_cast<int>(top) - 1, 1, 1},     // below the clip
-        {static_cast<int>(page.tops[1]) + 5, 20, 1, 2},
+        {0, static_cast<int>(page.pageHeight), 1, 1},
+        {static_cast<int>(bottom), 10, 1, 0},     // ends exactly at the clip top: still drawn
+        {static_cast<int>(bottom) + 1, 10, 0, 0}, // above the clip
+        {0, static_cast<int>(top), 1, 0},         // starts exactly at the clip bottom: drawn
+        {0, static_cast<int>(top) - 1, 0, 0},     // below the clip
+        {static_cast<int>(page.tops[1]) + 5, 20, 0, 1},
     };
     for (const auto& c : cases) {
         pictures.asked->clear();
@@ -349,6 +350,40 @@ TEST_F(PageFixture, PaintingSkipsBlocksOutsideTheClip)
         EXPECT_EQ((*pictures.asked)["w400x200.jpg"], c.first) << c.clipTop;
         EXPECT_EQ((*pictures.asked)["w300x100.jpg"], c.second) << c.clipTop;
     }
+}
+
+TEST_F(PageFixture, MeasuresAreKeptUntilTheNextLayout)
+{
+    // Every kind of block, a picture among them: the picture provider sees
+    // each measuring.
+    const juce::String text = "# Heading\n\n## Two\n\ntext with `code`\n- bullet\n3. item\n> quote\n"
+                              "| a | b |\n|--|--|\n| c | d |\n![Caption.](w500x100.jpg)";
+    show(text, 1000);
+    EXPECT_EQ((*pictures.asked)["w500x100.jpg"], 1) << "measured once by the layout";
+    const juce::Image first = manual_test::paintOf(page).createCopy();
+    for (int i = 0; i < 5; ++i)
+        manual_test::paintOf(page);
+    EXPECT_EQ((*pictures.asked)["w500x100.jpg"], 1 + 6) << "each paint only draws it";
+
+    // What is painted from the kept measures is what a page laid out afresh paints.
+    Page fresh{manual_test::testTheme(), pictures.provider()};
+    fresh.blocks = parseMarkdown(text);
+    fresh.layoutForWidth(1000);
+    const juce::Image again = manual_test::paintOf(fresh);
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            differing += first.getPixelAt(x, y) != again.getPixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // A new width measures again, and the page follows it.
+    pictures.asked->clear();
+    const int tall = page.pageHeight;
+    page.layoutForWidth(300);
+    EXPECT_EQ((*pictures.asked)["w500x100.jpg"], 1);
+    EXPECT_NE(page.pageHeight, tall);
+    EXPECT_FLOAT_EQ(page.tops.back() - page.tops[page.tops.size() - 2],
+                    page.measureBlock(page.blocks[page.blocks.size() - 2], Page::textWidth(300)) + 16.0f);
 }
 
 TEST_F(PageFixture, NarrowPagesStillLayOutAndPaint)
