@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "patch.h"
 #include "safe_json.h"
 
 namespace {
@@ -94,8 +95,8 @@ juce::String userPresetName(const juce::var& document, const juce::File& file)
     // A "name" that is not a text, or holds nothing to show, gives way to the file's.
     const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
     if (name.isString() && name.toString().trim().isNotEmpty())
-        return name.toString();
-    return file.getFileNameWithoutExtension();
+        return boundedPresetName(name.toString());
+    return boundedPresetName(file.getFileNameWithoutExtension());
 }
 
 juce::String presetFileStem(const juce::String& presetName)

@@ -23,7 +23,7 @@ juce::var readPresetDocument(const juce::File& file);
 // The name the preset list shows for a user preset file holding `document`
 // (an object or an array): its "name", or the file's name without its
 // extension when the key is absent, is not a text or holds only blanks, or
-// the document is an array.
+// the document is an array; cut to maxPresetNameLength characters.
 juce::String userPresetName(const juce::var& document, const juce::File& file);
 
 // The file name (without ".json") that a preset name is saved under: the

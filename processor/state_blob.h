@@ -15,9 +15,12 @@
 // the root and its parameters).
 inline constexpr int maxStateNesting = 16;
 
-// Largest XML text accepted in a state, in bytes; the instrument writes about
-// 15 kB. A larger one is not read at all.
-inline constexpr int maxStateBytes = 1 << 20;
+// Largest XML text accepted in a state, in bytes. The instrument writes about
+// 15 kB without cords and at most 1.63 MB with the largest patch the readers
+// keep (a cord between every pair of jacks that may be joined, colours and
+// name as long as a patch keeps them, of the character that takes the most
+// room once written). A larger one is not read at all.
+inline constexpr int maxStateBytes = 2 << 20;
 
 // Most elements and most attributes of one element accepted in a state (the
 // instrument writes 230 elements, the root with three attributes and every

@@ -261,7 +261,7 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
 }
 
 // States far larger than the instrument writes are refused before the
-// framework reads them: more than a megabyte of text, tens of thousands of
+// framework reads them: more text than maxStateBytes, tens of thousands of
 // attributes on one element (430 kB, which used to stall the restore for
 // seconds), or thousands of elements. One just within every limit is read.
 TEST(HostState, OversizedStatesAreRefusedAndChangeNothing)
@@ -300,7 +300,44 @@ TEST(HostState, OversizedStatesAreRefusedAndChangeNothing)
     ASSERT_LE(withinLimits.size(), static_cast<size_t>(maxStateBytes));
     restore(p, framed(withinLimits));
     EXPECT_EQ(notes, 1);
-    EXPECT_EQ(p.presetName.get().length(), maxStateBytes - 1000);
+    EXPECT_EQ(p.presetName.get(), juce::String(std::string(static_cast<size_t>(maxPresetNameLength), 'x')))
+        << "read, the name cut to what a patch keeps";
+}
+
+// The largest patch the readers keep (a cord between every pair of jacks that
+// may be joined, every colour and the name as long as a patch keeps them, of
+// the character that takes the most room once written) makes a state that a
+// fresh instance reads back whole; so does a preset that lists its cords
+// twice over.
+TEST(HostState, TheLargestPatchRoundTripsThroughAState)
+{
+    juce::var twice = largestPatchDocument();
+    juce::Array<juce::var> cords = *twice["cables"].getArray();
+    cords.addArray(cords);
+    twice.getDynamicObject()->setProperty("cables", cords);
+
+    for (const auto& document : {largestPatchDocument(), twice}) {
+        ZQ48Processor a;
+        a.applyPatch(Patch::fromVar(document));
+        const auto written = a.getCables();
+        ASSERT_EQ(written.size(), static_cast<size_t>(maxPatchCords));
+        const auto block = stateOf(a);
+        EXPECT_LE(block.getSize() - 9, static_cast<size_t>(maxStateBytes));
+        RecordProperty("stateBytes", static_cast<int>(block.getSize()));
+
+        ZQ48Processor b;
+        restore(b, block);
+        EXPECT_EQ(b.presetName.get(), a.presetName.get());
+        EXPECT_EQ(b.presetName.get().length(), maxPresetNameLength);
+        const auto read = b.getCables();
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t k = 0; k < read.size(); ++k) {
+            ASSERT_EQ(read[k].src, written[k].src) << k;
+            ASSERT_EQ(read[k].dst, written[k].dst) << k;
+            ASSERT_EQ(read[k].colour, written[k].colour) << k;
+        }
+        EXPECT_TRUE(stateOf(b) == block) << "saved again, byte for byte";
+    }
 }
 
 TEST(HostState, RandomBytesNeverCrashAndChangeNothing)

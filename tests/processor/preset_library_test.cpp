@@ -14,6 +14,7 @@
 #include "control_lookup.h"
 #include "preset_files.h"
 #include "processor_test_support.h"
+#include "safe_json.h"
 
 using namespace testing_support;
 
@@ -279,7 +280,8 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     write("spaces.json", "  \n\t ");
     write("deep.json", juce::String::repeatedString("[", 200000));
     write("deepobject.json", juce::String::repeatedString("{\"a\":", 100000));
-    write("big.json", "{\"name\": \"Big\", \"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + "\"}");
+    write("big.json", "{\"name\": \"Big\", \"pad\": \"" +
+                          juce::String::repeatedString("x", static_cast<int>(maxJsonBytes)) + "\"}");
     const unsigned char binary[] = {0x00, 0xff, 0xfe, 0x7b, 0x80, 0x81, 0x00, 0x5b, 0xc3};
     writeBytes("binary.json", binary, sizeof(binary));
     juce::StringArray names{"A", "Bee", "Bee", "d"}, files{"A.json", "b.json", "c.json", "d.json"};
@@ -335,6 +337,52 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
         p.loadProgram(32 + i);
         EXPECT_EQ(p.presetName.get(), names[i]);
     }
+}
+
+// The largest patch the readers keep, saved, is listed again by the rescan,
+// selected, and loads back whole, in this instance and in a fresh one.
+TEST_F(UserPresets, TheLargestPatchRoundTripsThroughSaveAndTheRescan)
+{
+    ZQ48Processor p;
+    const Patch largest = Patch::fromVar(largestPatchDocument());
+    ASSERT_EQ(largest.cables.size(), static_cast<size_t>(maxPatchCords));
+    p.applyPatch(largest);
+    ASSERT_TRUE(p.saveUserPreset(largest.name));
+    const juce::File file = ZQ48Processor::userPresetFile(largest.name);
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_LE(file.getSize(), static_cast<juce::int64>(maxJsonBytes));
+    RecordProperty("presetBytes", static_cast<int>(file.getSize()));
+
+    ASSERT_EQ(p.presets.size(), 33u) << "listed";
+    EXPECT_EQ(p.getCurrentProgram(), 32) << "and selected";
+    EXPECT_EQ(p.presets[32].name, largest.name);
+    ZQ48Processor fresh;
+    ASSERT_EQ(fresh.presets.size(), 33u);
+    for (auto* instance : {&p, &fresh}) {
+        instance->loadProgram(32);
+        EXPECT_EQ(instance->presetName.get(), largest.name);
+        const auto cords = instance->getCables();
+        ASSERT_EQ(cords.size(), largest.cables.size());
+        for (size_t k = 0; k < cords.size(); ++k) {
+            ASSERT_EQ(cords[k].src, largest.cables[k].src) << k;
+            ASSERT_EQ(cords[k].dst, largest.cables[k].dst) << k;
+            ASSERT_EQ(cords[k].colour, largest.cables[k].colour) << k;
+        }
+    }
+}
+
+// A name is saved, shown and listed as a patch keeps it: its first 256 characters.
+TEST_F(UserPresets, ANameLongerThanAPatchKeepsIsSavedCut)
+{
+    ZQ48Processor p;
+    const juce::String name = juce::String::repeatedString("n", 300);
+    EXPECT_FALSE(ZQ48Processor::presetReplacedBySave(name).has_value());
+    ASSERT_TRUE(p.saveUserPreset(name));
+    EXPECT_EQ(p.presetName.get(), name.substring(0, maxPresetNameLength));
+    ASSERT_EQ(p.presets.size(), 33u);
+    EXPECT_EQ(p.presets[32].name, name.substring(0, maxPresetNameLength));
+    EXPECT_FALSE(ZQ48Processor::presetReplacedBySave(name).has_value())
+        << "saving it again replaces it without a question";
 }
 
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
@@ -437,7 +485,8 @@ TEST_F(UserPresets, NamesBecomeSafeFileNames)
         ZQ48Processor p;
         ASSERT_TRUE(p.saveUserPreset(longName));
         EXPECT_TRUE(folder.getChildFile(stem + ".json").existsAsFile());
-        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name, longName);
+        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name,
+                  longName.substring(0, maxPresetNameLength));
     }
 
     ZQ48Processor p;
