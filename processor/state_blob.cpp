@@ -1,5 +1,6 @@
 #include "state_blob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -256,17 +257,21 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
     if (juce::ByteOrder::littleEndianInt(bytes) != stateMagic)
         return nullptr;
     const auto length = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    // The text and its zero byte lie inside the block; a block cut short, or
-    // one whose length field says more or less than it holds, is not a state.
-    if (length <= 0 || length > maxStateBytes || length > sizeInBytes - 9 || bytes[8 + length] != 0)
+    if (length <= 0)
         return nullptr;
-    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+    // The text is what the length field gives, as far as the block holds it,
+    // up to a zero byte: the block's own zero byte is not needed, and a length
+    // that says more than the block holds reads what it holds.
+    const int available = std::min(length, sizeInBytes - 8);
+    const auto textBytes = static_cast<int>(std::find(bytes + 8, bytes + 8 + available, '\0') - (bytes + 8));
+    if (textBytes > maxStateBytes || !juce::CharPointer_UTF8::isValidString(bytes + 8, textBytes))
         return nullptr;
     // Read character by character and written anew, so that a character
     // spelled in more bytes than UTF-8 needs is read as that character
     // everywhere, names included, rather than some places by its bytes and
     // others by what they decode to.
-    const juce::String text(juce::CharPointer_UTF8(bytes + 8), static_cast<size_t>(length));
+    const juce::CharPointer_UTF8 start(bytes + 8);
+    const juce::String text(start, start.lengthUpTo(juce::CharPointer_UTF8(bytes + 8 + textBytes)));
     if (!xmlIsPlain(text, maxStateNesting))
         return nullptr;
     return juce::parseXML(text);

@@ -30,10 +30,12 @@ inline constexpr int maxStateElements = 4096;
 inline constexpr int maxStateAttributes = 64;
 
 // The XML element of a state block, or null when the block is not one: 8
-// bytes or fewer, another magic number, a length of 0, one with its top bit
-// set, one above maxStateBytes or one that the block does not hold together
-// with the zero byte after the text, text that is not UTF-8, or XML outside
-// the plain form checked by xmlIsPlain.
+// bytes or fewer, another magic number, or a length of 0 or with its top bit
+// set. The text is the smaller of the length field and the block's size less
+// 8 bytes, up to a zero byte, so a complete state is read without the zero
+// byte after its text and with a length field larger than the block. Null as
+// well when that text is longer than maxStateBytes, is not UTF-8, or is XML
+// outside the plain form checked by xmlIsPlain.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 // True when `text` is an XML document in the plain form the instrument

@@ -203,6 +203,43 @@ TEST(HostState, RestoreNeitherStartsNorStopsTheSequencer)
     EXPECT_EQ(p->fifo.getNumReady(), waiting);
 }
 
+// The text of a state is the smaller of its length field and the block's
+// size less 8 bytes, up to a zero byte: a complete state is read without the
+// zero byte after its text, or with a length field larger than the block.
+TEST(HostState, ACompleteStateIsReadWhateverItsLengthFieldOrZeroByteSay)
+{
+    ZQ48Processor a;
+    makeUnusual(a);
+    const auto good = stateOf(a);
+    const auto* bytes = static_cast<const char*>(good.getData());
+    const auto text = static_cast<juce::uint32>(good.getSize() - 9);
+    const auto withLength = [](juce::MemoryBlock b, juce::uint32 length) {
+        static_cast<juce::uint32*>(b.getData())[1] = juce::ByteOrder::swapIfBigEndian(length);
+        return b;
+    };
+    const juce::MemoryBlock withoutZero(bytes, good.getSize() - 1);
+    juce::MemoryBlock withMore(good);
+    withMore.append("trailing", 8);
+
+    struct Case {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    const Case cases[] = {
+        {"without the zero byte", withoutZero},
+        {"length counting the zero byte", withLength(good, text + 1)},
+        {"length far beyond the block", withLength(good, text + 1000)},
+        {"the largest length, without the zero byte", withLength(withoutZero, 0x7fffffff)},
+        {"bytes after the zero byte", withMore},
+        {"bytes after the zero byte, length counting them", withLength(withMore, text + 9)},
+    };
+    for (const auto& c : cases) {
+        ZQ48Processor b;
+        restore(b, c.block);
+        EXPECT_EQ(everything(b), everything(a)) << c.what;
+    }
+}
+
 TEST(HostState, BlocksThatAreNotStatesChangeNothing)
 {
     ZQ48Processor p;
@@ -227,14 +264,12 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
         {},
         juce::MemoryBlock(bytes, 8),
         juce::MemoryBlock(bytes, 9),
-        juce::MemoryBlock(bytes, static_cast<size_t>(size - 1)), // the zero byte cut off
         juce::MemoryBlock(bytes, static_cast<size_t>(size / 2)), // cut in the middle
         withMagic("VC1!"),
         withMagic("\0\0\0\0"),
         withLength(0),
         withLength(0x80000000u | static_cast<juce::uint32>(size - 9)),
-        withLength(static_cast<juce::uint32>(size - 9 + 1)),
-        withLength(static_cast<juce::uint32>(size - 9 - 1)), // says less than the text: no zero after it
+        withLength(static_cast<juce::uint32>(size - 9 - 1)), // says less than the text: the root never closes
         framed("<?xml version=\"1.0\"?><OTHER presetName=\"Foreign\" cables=\"[]\" midiMap=\"\"/>"),
         framed("<?xml version=\"1.0\"?><zq48 presetName=\"Case\"/>"),
         framed("not xml at all"),
