@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef _WIN32
@@ -338,6 +339,46 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
         EXPECT_EQ(p.presetName.get(), names[i]);
     }
 }
+
+#if !JUCE_WINDOWS
+// A file name holds whatever bytes the file system gave it. The extension is
+// cut from those bytes first; then a name that is not UTF-8 is read as
+// Windows-1252, as the text of a preset file is. (Windows names are always
+// Unicode.)
+TEST_F(UserPresets, AFileNameThatIsNotUtf8LosesItsExtensionAndNothingElse)
+{
+    struct Case {
+        const char* file;
+        const char* name; // UTF-8
+    };
+    const Case cases[] = {
+        {"bad\xff\xfeutf8.json", "bad\xc3\xbf\xc3\xbeutf8"},
+        {"\xff\xfe.json", "\xc3\xbf\xc3\xbe"}, // not taken for a byte-order mark
+        {"caf\xe9.json", "caf\xc3\xa9"},
+        {"d\xc3\xa9j\xc3\xa0 vu.json", "d\xc3\xa9j\xc3\xa0 vu"}, // UTF-8 as it stands
+        {"two.dots.json", "two.dots"},
+    };
+    juce::StringArray expected;
+    for (const auto& c : cases) {
+        const std::string path = folder.getFullPathName().toStdString() + "/" + c.file;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fputs("{}", f);
+        std::fclose(f);
+        expected.add(juce::String::fromUTF8(c.name));
+    }
+    ZQ48Processor p;
+    auto names = userNames(p);
+    names.sort(false);
+    expected.sort(false);
+    EXPECT_EQ(names, expected);
+    // Loaded, each shows the name the list shows.
+    for (size_t i = 32; i < p.presets.size(); ++i) {
+        p.loadProgram(static_cast<int>(i));
+        EXPECT_EQ(p.presetName.get(), p.presets[i].name);
+    }
+}
+#endif
 
 // The largest patch the readers keep, saved, is listed again by the rescan,
 // selected, and loads back whole, in this instance and in a fresh one.
