@@ -22,6 +22,13 @@ float toFloat(double value)
 
 } // namespace
 
+bool cordMayJoin(int src, int dst) noexcept
+{
+    // Multiples count as either end.
+    return src >= 0 && src < numJacks && dst >= 0 && dst < numJacks && src != dst &&
+           jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output;
+}
+
 juce::String boundedPresetName(const juce::String& name)
 {
     return name.substring(0, maxPresetNameLength);
@@ -43,12 +50,7 @@ std::vector<Cable> readCables(const juce::var& cables)
         // getProperty gives the default for anything that is not an object.
         const int src = findJackIndex(cord.getProperty("src", {}).toString());
         const int dst = findJackIndex(cord.getProperty("dst", {}).toString());
-        // Multiples count as either end.
-        if (src < 0 || jackDefs[src].kind == JackKind::input)
-            continue;
-        if (dst < 0 || jackDefs[dst].kind == JackKind::output)
-            continue;
-        if (src == dst)
+        if (!cordMayJoin(src, dst))
             continue;
         result.push_back({src, dst, cord.getProperty("color", "red").toString().substring(0, maxColourLength)});
     }

@@ -26,6 +26,11 @@ inline constexpr int maxPatchCords =
 inline constexpr int maxColourLength = 16;      // characters of a cord's colour name; the drawn ones have six at most
 inline constexpr int maxPresetNameLength = 256; // characters of a preset name
 
+// Whether a patch may hold a cord from jack `src` into jack `dst`: both in the
+// jack table, the source an output or a multiple, the destination an input or
+// a multiple, and not one jack. The editor's rules for new cords are stricter.
+bool cordMayJoin(int src, int dst) noexcept;
+
 // A preset name as the instrument keeps it: its first maxPresetNameLength characters.
 juce::String boundedPresetName(const juce::String& name);
 

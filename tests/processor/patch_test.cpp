@@ -175,7 +175,7 @@ TEST(Patch, HoldsAtMostOneCordPerPairOfJacksThatMayBeJoined)
     int pairs = 0;
     for (int src = 0; src < numJacks; ++src)
         for (int dst = 0; dst < numJacks; ++dst)
-            pairs += src != dst && jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output;
+            pairs += cordMayJoin(src, dst) ? 1 : 0;
     EXPECT_EQ(pairs, maxPatchCords);
     EXPECT_EQ(maxPatchCords, 5320);
 

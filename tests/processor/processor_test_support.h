@@ -72,7 +72,7 @@ inline juce::var largestPatchDocument()
     juce::Array<juce::var> cords;
     for (int src = 0; src < numJacks; ++src)
         for (int dst = 0; dst < numJacks; ++dst)
-            if (src != dst && jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output) {
+            if (cordMayJoin(src, dst)) {
                 auto* cord = new juce::DynamicObject();
                 cord->setProperty("src", jackDefs[src].id);
                 cord->setProperty("dst", jackDefs[dst].id);
