@@ -28,7 +28,7 @@ std::vector<Cable> everyPossibleCord()
     std::vector<Cable> cords;
     for (int src = 0; src < numJacks; ++src)
         for (int dst = 0; dst < numJacks; ++dst)
-            if (src != dst && jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output)
+            if (cordMayJoin(src, dst))
                 cords.push_back({src, dst, "red"});
     return cords;
 }

@@ -59,7 +59,7 @@ struct Instrument {
         std::vector<Cable> cords;
         for (int src = 0; src < numJacks; ++src)
             for (int dst = 0; dst < numJacks; ++dst)
-                if (src != dst && jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output)
+                if (cordMayJoin(src, dst))
                     cords.push_back({src, dst, "red"});
         processor->setCables(cords);
     }
@@ -98,24 +98,40 @@ void BM_CanvasTickDraggingOverLargestPatch(benchmark::State& state)
     Instrument instrument;
     instrument.plugEveryPossibleCord();
     auto& canvas = instrument.canvas();
-    canvas.timerCallback();
+    canvas.timerCallback(); // every fresh rope takes its one step
+    if (state.range(0) != 0) {
+        // Every cord swung to rest, as after the first drag since the patch came.
+        for (auto& cable : canvas.drawnCables)
+            for (int i = 0; i < 400; ++i)
+                if (cable.rope.step(canvas.jackPoints[static_cast<size_t>(cable.src)].plugTop,
+                                    canvas.jackPoints[static_cast<size_t>(cable.dst)].plugTop, 0.033f) < 0.005f &&
+                    i > 1)
+                    break;
+    }
     // A new cord in the hand from VCO-1's sine output, moving to and fro.
     canvas.draggingCable = true;
     canvas.dragFromJack = 0;
     canvas.dragRope.init(canvas.jackPoints[0].plugTop, canvas.jackPoints[0].plugTop + juce::Point<float>(200, 0), 1.0f,
                          40.0f);
+    canvas.debugPaint = true; // counts the pixels each tick asks to repaint
+    double pixels = 0;
     float dx = 200;
     for (auto _ : state) {
         canvas.dragPos = canvas.jackPoints[0].plugTop + juce::Point<float>(dx, 0);
         dx = dx > 200 ? 200.0f : 240.0f;
         canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
+        canvas.paintTicks = 0; // never the statistics line
+        canvas.paintPixels = 0;
         canvas.timerCallback();
+        pixels += canvas.paintPixels;
         benchmark::ClobberMemory();
     }
     canvas.draggingCable = false;
     state.counters["cords"] = static_cast<double>(canvas.drawnCables.size());
+    state.counters["kpx_per_tick"] = pixels / 1000 / static_cast<double>(state.iterations());
+    state.SetLabel(state.range(0) != 0 ? "every cord at rest" : "every cord fresh from loading");
 }
-BENCHMARK(BM_CanvasTickDraggingOverLargestPatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasTickDraggingOverLargestPatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LampRepaintOverLargestPatch(benchmark::State& state)
 {
