@@ -1,10 +1,11 @@
 #pragma once
 // The framing of the host state: the magic number 0x21324356 ("VC2!"), the
 // length of the XML text that follows, the text on one line, a zero byte; the
-// framework's copyXmlToBinary writes it and getXmlFromBinary reads it. Bytes
-// from a host are checked here before the framework's XML reader sees them:
-// that reader recurses once per nested element and expands entities declared
-// in a document type, so a crafted state could exhaust the stack or never end.
+// framework's copyXmlToBinary writes it. Bytes from a host are read here
+// rather than by the framework's XML reader: that reader recurses once per
+// nested element, expands entities declared in a document type and copies a
+// value whole for every character reference in it, so a crafted state could
+// exhaust the stack or never end, and a large cord list took seconds.
 
 #include <memory>
 
@@ -35,7 +36,9 @@ inline constexpr int maxStateAttributes = 64;
 // 8 bytes, up to a zero byte, so a complete state is read without the zero
 // byte after its text and with a length field larger than the block. Null as
 // well when that text is longer than maxStateBytes, is not UTF-8, or is XML
-// outside the plain form checked by xmlIsPlain.
+// outside the plain form checked by xmlIsPlain. The elements are those the
+// framework's reader makes of the text, without the text between elements,
+// made in one pass over it.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 // True when `text` is an XML document in the plain form the instrument

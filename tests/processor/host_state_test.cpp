@@ -632,3 +632,73 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
     EXPECT_TRUE(xmlIsPlain(elements(maxStateElements), 4));
     EXPECT_FALSE(xmlIsPlain(elements(maxStateElements + 1), 4));
 }
+
+namespace {
+
+// Whether two elements are the same but for text between elements: tag,
+// attributes in order with their values byte for byte, and the same child
+// elements.
+bool sameElements(const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes())
+        return false;
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+        if (a.getAttributeName(i) != b.getAttributeName(i) ||
+            std::strcmp(a.getAttributeValue(i).toRawUTF8(), b.getAttributeValue(i).toRawUTF8()) != 0)
+            return false;
+    std::vector<const juce::XmlElement*> childrenA, childrenB;
+    for (const auto* child : a.getChildIterator())
+        if (!child->isTextElement())
+            childrenA.push_back(child);
+    for (const auto* child : b.getChildIterator())
+        if (!child->isTextElement())
+            childrenB.push_back(child);
+    if (childrenA.size() != childrenB.size())
+        return false;
+    for (size_t i = 0; i < childrenA.size(); ++i)
+        if (!sameElements(*childrenA[i], *childrenB[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The reader makes of a state the elements the framework's XML reader makes
+// (the text between elements left out), in one pass: references in values,
+// either quote, nesting, a root that closes itself, every state of the fuzz
+// corpus and the state of the largest patch.
+TEST(StateBlob, ReadsTheElementsTheFrameworksReaderMakes)
+{
+    std::vector<std::string> texts = {
+        "<ZQ48/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZQ48 a=\"1\" b='2'><PARAM id=\"x\" value=\"0.5\"/></ZQ48>",
+        "<ZQ48 a=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x41;&#x1F3B9;&#55357;\" b='\"' c=\"'\">text &amp; more</ZQ48>",
+        "<ZQ48 a=\"/> <b>\"/>",
+        "<ZQ48><a x=\"1\"><b><c y=\"&#233;t\xc3\xa9\"/></b>text</a><d/></ZQ48> trailing",
+        "<ZQ48 cables=\"[{&quot;src&quot;: &quot;vco1_saw&quot;}]\"></ZQ48>",
+    };
+    const juce::File corpus(ZQ48_HOST_STATE_CORPUS_DIR);
+    for (const auto& file : corpus.findChildFiles(juce::File::findFiles, false)) {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(file.loadFileAsData(block));
+        if (block.getSize() > 9)
+            texts.emplace_back(static_cast<const char*>(block.getData()) + 8,
+                               std::strlen(static_cast<const char*>(block.getData()) + 8));
+    }
+    ZQ48Processor largest;
+    largest.applyPatch(Patch::fromVar(largestPatchDocument()));
+    const auto state = stateOf(largest);
+    texts.emplace_back(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+
+    int read = 0;
+    for (const auto& text : texts) {
+        const auto ours = readStateXml(framedBytes(text).getData(), static_cast<int>(text.size() + 9));
+        if (ours == nullptr)
+            continue; // refused: nothing to compare
+        const auto theirs = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+        ASSERT_NE(theirs, nullptr) << text.substr(0, 200);
+        EXPECT_TRUE(sameElements(*ours, *theirs)) << text.substr(0, 200);
+        ++read;
+    }
+    EXPECT_GE(read, static_cast<int>(texts.size()) - 3);
+}
