@@ -237,7 +237,7 @@ void PanelView48::drawCable(juce::Graphics& g, const juce::Path& path, const juc
                      shift);
     };
     if (shadow) {
-        const auto shift = juce::AffineTransform::translation(6, 11);
+        const auto shift = juce::AffineTransform::translation(shadowShift.x, shadowShift.y);
         stroke(juce::Colours::black.withAlpha(0.12f), 2.4f * t, shift);
         stroke(juce::Colours::black.withAlpha(0.22f), 1.3f * t, shift);
         return;

@@ -119,8 +119,9 @@ void PanelView48::timerCallback()
                    : juce::Point<float>();
     };
     for (auto& cable : drawnCables) {
-        const bool moving = cable.rope.motion >= restingMotion;
-        if (!moving && !(draggingCable && !(cable.rope.carriedMotion() < restingMotion)))
+        const bool moves =
+            cable.rope.motion >= restingMotion || (draggingCable && !(cable.rope.carriedMotion() < restingMotion));
+        if (!moves)
             continue;
         dirty.add(cableBounds(cable.rope));
         cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);
