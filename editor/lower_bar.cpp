@@ -80,13 +80,18 @@ void LowerBar48::paint(juce::Graphics& g)
                true);
 }
 
+juce::Rectangle<int> LowerBar48::tickArea() const
+{
+    return getLocalBounds().withTrimmedTop(3);
+}
+
 void LowerBar48::timerCallback()
 {
     if (processor.status.midiActivity.exchange(false))
         midiFlash = 3;
     else if (midiFlash > 0)
         --midiFlash;
-    repaint();
+    repaint(tickArea());
 }
 
 } // namespace zq
