@@ -7,16 +7,33 @@
 // - the canvas alone, its console view 1:1 (1800 x 1080 canvas pixels);
 // - one canvas timer tick with nothing changed;
 // - the manual open over the window: a whole repaint, and one second of the
-//   editor's timers with nothing happening, with the repaints they ask for.
+//   editor's timers with nothing happening, with the repaints they ask for;
+// - with the largest patch the readers take (a cord between every
+//   pair of jacks that may be joined): opening the editor with its first
+//   paint of the window, matching the drawn cords to the list again (after
+//   every cord edit or preset load), the first tick (every fresh rope takes
+//   its one step) and an idle tick.
 
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
 
+#include "jack_table.h"
 #include "zq48_editor.h"
 #include "zq48_processor.h"
 
 namespace {
+
+// A cord from every jack that can feed to every other jack that can be fed.
+std::vector<Cable> everyPossibleCord()
+{
+    std::vector<Cable> cords;
+    for (int src = 0; src < numJacks; ++src)
+        for (int dst = 0; dst < numJacks; ++dst)
+            if (cordMayJoin(src, dst))
+                cords.push_back({src, dst, "red"});
+    return cords;
+}
 
 // Registered first, so that it runs first: nothing before it has touched the
 // panel pictures. Includes the first paint, which makes the canvas's
@@ -175,6 +192,58 @@ void idleManualSecond(benchmark::State& state)
     state.counters["pixelsPerSecond"] = benchmark::Counter(repainted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(idleManualSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void editorWithLargestPatch(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    if (state.range(0) != 0)
+        processor.setCables(everyPossibleCord());
+    juce::Image image(juce::Image::RGB, 1116, 716, false);
+    for (auto _ : state) {
+        ZQ48Editor editor(processor);
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+    }
+    state.counters["cords"] = static_cast<double>(processor.getCables().size());
+}
+BENCHMARK(editorWithLargestPatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void resyncWithLargestPatch(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    processor.setCables(everyPossibleCord());
+    ZQ48Editor editor(processor);
+    for (auto _ : state)
+        editor.panelView.syncCables(); // every cord unchanged: each keeps its rope
+}
+BENCHMARK(resyncWithLargestPatch)->Unit(benchmark::kMillisecond);
+
+void firstTickWithLargestPatch(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    processor.setCables(everyPossibleCord());
+    ZQ48Editor editor(processor);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.panelView.drawnCables.clear();
+        editor.panelView.syncCables(); // every rope fresh, as after loading the patch
+        state.ResumeTiming();
+        editor.panelView.timerCallback();
+    }
+}
+BENCHMARK(firstTickWithLargestPatch)->Unit(benchmark::kMillisecond);
+
+void idleTickWithLargestPatch(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    processor.setCables(everyPossibleCord());
+    ZQ48Editor editor(processor);
+    editor.panelView.timerCallback();
+    editor.panelView.timerCallback(); // every rope at rest after its one step
+    for (auto _ : state)
+        editor.panelView.timerCallback();
+}
+BENCHMARK(idleTickWithLargestPatch)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

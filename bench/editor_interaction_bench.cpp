@@ -1,11 +1,14 @@
 // Playing the panel at the editor's default window size: one canvas tick with
 // twenty swinging cords (rope steps, change detection and painting the areas
-// it repaints), one knob drag event (value change and the window's repaint),
-// and one rope step.
+// it repaints), one tick while a cord is in the hand over the largest patch
+// the readers take (every cord is stepped then), the repaint of one lamp over
+// that patch (what a lamp or meter that changes costs at every tick), one
+// knob drag event (value change and the window's repaint), and one rope step.
 
 #include <benchmark/benchmark.h>
 
 #include "jack_table.h"
+#include "panel_assets.h"
 #include "zq48_editor.h"
 #include "zq48_processor.h"
 
@@ -49,6 +52,17 @@ struct Instrument {
         }
         processor->setCables(cords);
     }
+
+    // A cord from every jack that can feed to every other jack that can be fed.
+    void plugEveryPossibleCord()
+    {
+        std::vector<Cable> cords;
+        for (int src = 0; src < numJacks; ++src)
+            for (int dst = 0; dst < numJacks; ++dst)
+                if (cordMayJoin(src, dst))
+                    cords.push_back({src, dst, "red"});
+        processor->setCables(cords);
+    }
 };
 
 void BM_CanvasTickTwentyMovingCords(benchmark::State& state)
@@ -78,6 +92,67 @@ void BM_CanvasTickTwentyMovingCords(benchmark::State& state)
     state.SetLabel(state.range(0) != 0 ? "steps and repaint" : "steps and change detection only");
 }
 BENCHMARK(BM_CanvasTickTwentyMovingCords)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_CanvasTickDraggingOverLargestPatch(benchmark::State& state)
+{
+    Instrument instrument;
+    instrument.plugEveryPossibleCord();
+    auto& canvas = instrument.canvas();
+    canvas.timerCallback(); // every fresh rope takes its one step
+    if (state.range(0) != 0) {
+        // Every cord swung to rest, as after the first drag since the patch came.
+        for (auto& cable : canvas.drawnCables)
+            for (int i = 0; i < 400; ++i)
+                if (cable.rope.step(canvas.jackPoints[static_cast<size_t>(cable.src)].plugTop,
+                                    canvas.jackPoints[static_cast<size_t>(cable.dst)].plugTop, 0.033f) < 0.005f &&
+                    i > 1)
+                    break;
+    }
+    // A new cord in the hand from VCO-1's sine output, moving to and fro.
+    canvas.draggingCable = true;
+    canvas.dragFromJack = 0;
+    canvas.dragRope.init(canvas.jackPoints[0].plugTop, canvas.jackPoints[0].plugTop + juce::Point<float>(200, 0), 1.0f,
+                         40.0f);
+    canvas.debugPaint = true; // counts the pixels each tick asks to repaint
+    double pixels = 0;
+    float dx = 200;
+    for (auto _ : state) {
+        canvas.dragPos = canvas.jackPoints[0].plugTop + juce::Point<float>(dx, 0);
+        dx = dx > 200 ? 200.0f : 240.0f;
+        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
+        canvas.paintTicks = 0; // never the statistics line
+        canvas.paintPixels = 0;
+        canvas.timerCallback();
+        pixels += canvas.paintPixels;
+        benchmark::ClobberMemory();
+    }
+    canvas.draggingCable = false;
+    state.counters["cords"] = static_cast<double>(canvas.drawnCables.size());
+    state.counters["kpx_per_tick"] = pixels / 1000 / static_cast<double>(state.iterations());
+    state.SetLabel(state.range(0) != 0 ? "every cord at rest" : "every cord fresh from loading");
+}
+BENCHMARK(BM_CanvasTickDraggingOverLargestPatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LampRepaintOverLargestPatch(benchmark::State& state)
+{
+    Instrument instrument;
+    if (state.range(0) != 0)
+        instrument.plugEveryPossibleCord();
+    auto& canvas = instrument.canvas();
+    canvas.timerCallback();
+    // The area the timer repaints for a lamp that changed, at the middle of
+    // the window's view of the canvas.
+    const float side = 4 * canvas.assets->pxmm;
+    const auto middle =
+        canvas.getLocalPoint(instrument.editor.get(), instrument.editor->panelPort.getBounds().getCentre().toFloat());
+    juce::RectangleList<int> areas(juce::Rectangle<float>(side, side).withCentre(middle).getSmallestIntegerContainer());
+    for (auto _ : state) {
+        instrument.paintCanvasAreas(areas);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cords"] = static_cast<double>(canvas.drawnCables.size());
+}
+BENCHMARK(BM_LampRepaintOverLargestPatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_KnobDragEvent(benchmark::State& state)
 {

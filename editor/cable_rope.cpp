@@ -40,14 +40,13 @@ float CableRope::step(juce::Point<float> a, juce::Point<float> b, float dt) noex
 {
     const float rest = std::max(distance(a, b) * slackFloor, length) * oneTwentyFirst;
 
-    float sum = 0.0f;
+    float sum = carriedMotion();
     const float fall = dt * dt * gravity;
     for (size_t i = 1; i + 1 < (size_t)numPoints; ++i) {
         const juce::Point<float> v = points[i] - previous[i];
         previous[i] = points[i];
         points[i].x += v.x * damping;
         points[i].y += v.y * damping + fall;
-        sum += (v.x * v.x + v.y * v.y) * motionWeight;
     }
 
     points.front() = a;
@@ -76,12 +75,7 @@ float CableRope::step(juce::Point<float> a, juce::Point<float> b, float dt) noex
 
     if (settling) {
         // What this step moved, constraints included: the velocity of the next step.
-        float moved = 0.0f;
-        for (size_t i = 1; i + 1 < (size_t)numPoints; ++i) {
-            const juce::Point<float> v = points[i] - previous[i];
-            moved += (v.x * v.x + v.y * v.y) * motionWeight;
-        }
-        sum = std::max(sum, moved);
+        sum = std::max(sum, carriedMotion());
         settling = sum >= restingMotion;
     }
     motion = sum;
@@ -104,6 +98,28 @@ void CableRope::reverse() noexcept
 {
     std::reverse(points.begin(), points.end());
     std::reverse(previous.begin(), previous.end());
+}
+
+float CableRope::carriedMotion() const noexcept
+{
+    float sum = 0.0f;
+    for (size_t i = 1; i + 1 < (size_t)numPoints; ++i) {
+        const juce::Point<float> v = points[i] - previous[i];
+        sum += (v.x * v.x + v.y * v.y) * motionWeight;
+    }
+    return sum;
+}
+
+juce::Rectangle<float> CableRope::bounds() const noexcept
+{
+    float left = points.front().x, right = left, top = points.front().y, bottom = top;
+    for (const auto& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return juce::Rectangle<float>::leftTopRightBottom(left, top, right, bottom);
 }
 
 } // namespace zq

@@ -40,6 +40,16 @@ struct CableRope {
     // Turns the rope end for end (points and previous points), so that point 0
     // lies at what was point 21.
     void reverse() noexcept;
+
+    // The motion the next step will measure: the squared speed the inner
+    // points carry, after damping. Small for a rope that has swung to rest; 0
+    // for one fresh from init, which has not yet fallen into its hanging shape.
+    float carriedMotion() const noexcept;
+
+    // The bounds of the curve toPath() makes, without making it: the bounds of
+    // the points, since the curve runs through the midpoints of those that
+    // shape it.
+    juce::Rectangle<float> bounds() const noexcept;
 };
 
 } // namespace zq

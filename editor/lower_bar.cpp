@@ -56,7 +56,7 @@ void LowerBar48::setRightClearance(int pixels)
 {
     if (pixels != rightClearance) {
         rightClearance = pixels;
-        repaint();
+        repaint(tickArea());
     }
 }
 
@@ -94,6 +94,11 @@ void LowerBar48::paint(juce::Graphics& g)
                juce::Justification::centredRight, true);
 }
 
+juce::Rectangle<int> LowerBar48::tickArea() const
+{
+    return getLocalBounds().withTrimmedTop(3);
+}
+
 void LowerBar48::timerCallback()
 {
     if (processor.status.midiActivity.exchange(false))
@@ -104,7 +109,7 @@ void LowerBar48::timerCallback()
     // the bar paints the manual again too: only a change is worth one.
     if (auto now = shown(); !(now == lastShown)) {
         lastShown = std::move(now);
-        repaint();
+        repaint(tickArea());
     }
 }
 

@@ -24,6 +24,13 @@ class LowerBar48 : public juce::Component, public juce::Timer {
     juce::String sequencerText() const;
     // The DSP load field: "CPU 12.3 %".
     juce::String cpuText() const;
+    // What the timer repaints: the bar but its top three rows, which hold the
+    // line along its top and never change. The editor scales the bar with the
+    // panel above it (a row of the window is up to three of the bar's); a
+    // repaint of the bar's top edge, rounded out to whole pixels of the window,
+    // would reach into the panel and have every cord there painted again at
+    // every tick.
+    juce::Rectangle<int> tickArea() const;
 
     // Keeps the right-hand text `pixels` clear of the bar's right end (14
     // without a window resize corner over that end).

@@ -138,16 +138,25 @@ void PanelView48::syncCables()
         const juce::SpinLock::ScopedLockType lock(processor.cableLock);
         cords = processor.cables;
     }
+    // The first drawn cord of each pair of jacks, looked up by the pair, so
+    // that matching takes one pass over each list however many cords there are.
+    const auto valid = [](int32_t src, int32_t dst) {
+        return src >= 0 && src < numJacks && dst >= 0 && dst < numJacks;
+    };
+    const auto pair = [](int32_t src, int32_t dst) { return static_cast<size_t>(src * numJacks + dst); };
+    std::vector<int> firstDrawn(static_cast<size_t>(numJacks * numJacks), -1);
+    for (size_t i = drawnCables.size(); i-- > 0;)
+        if (valid(drawnCables[i].src, drawnCables[i].dst))
+            firstDrawn[pair(drawnCables[i].src, drawnCables[i].dst)] = static_cast<int>(i);
+
     std::vector<DrawnCable> drawn;
     drawn.reserve(cords.size());
     for (const auto& cord : cords) {
-        if (cord.src < 0 || cord.src >= numJacks || cord.dst < 0 || cord.dst >= numJacks)
+        if (!valid(cord.src, cord.dst))
             continue; // the processor keeps valid jacks; never index outside the table
         DrawnCable d{cord.src, cord.dst, cord.colour, {}};
-        const auto kept = std::find_if(drawnCables.begin(), drawnCables.end(),
-                                       [&](const DrawnCable& o) { return o.src == cord.src && o.dst == cord.dst; });
-        if (kept != drawnCables.end())
-            d.rope = kept->rope; // an unchanged cord keeps its shape and swing
+        if (const int kept = firstDrawn[pair(cord.src, cord.dst)]; kept >= 0)
+            d.rope = drawnCables[static_cast<size_t>(kept)].rope; // an unchanged cord keeps its shape and swing
         else
             d.rope.init(jackPoints[static_cast<size_t>(cord.src)].plugTop,
                         jackPoints[static_cast<size_t>(cord.dst)].plugTop, 1.16f, 46.0f);

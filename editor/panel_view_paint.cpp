@@ -45,6 +45,39 @@ bool inside(juce::Rectangle<float> r, juce::Point<float> p)
     return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
 }
 
+// How far a cord's strokes reach from its curve: half the widest stroke and
+// the highlight's shift; and where its shadow lies, moved down and right.
+float cordReach(bool shadow, float pxmm)
+{
+    return (shadow ? 1.2f : 0.625f) * 1.3f * pxmm + 3;
+}
+const juce::Point<float> shadowShift{6.0f, 11.0f};
+
+// The pixels a cord whose curve has these bounds can touch.
+juce::Rectangle<int> cordArea(juce::Rectangle<float> curve, bool shadow, float pxmm)
+{
+    return (curve.expanded(cordReach(shadow, pxmm)) + (shadow ? shadowShift : juce::Point<float>()))
+        .getSmallestIntegerContainer();
+}
+
+// Whether a cord's strokes can touch `area`. Each piece of the curve lies
+// within the bounds of three neighbouring points of the rope (it runs between
+// the midpoints of their two segments), which is far tighter than the bounds
+// of the whole rope when a cord crosses the panel.
+bool cordMeets(const CableRope& rope, juce::Rectangle<float> area, bool shadow, float pxmm)
+{
+    const auto reach = area.expanded(cordReach(shadow, pxmm) + 1) - (shadow ? shadowShift : juce::Point<float>());
+    const auto& p = rope.points;
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+        if (std::max({p[i - 1].x, p[i].x, p[i + 1].x}) >= reach.getX() &&
+            std::min({p[i - 1].x, p[i].x, p[i + 1].x}) <= reach.getRight() &&
+            std::max({p[i - 1].y, p[i].y, p[i + 1].y}) >= reach.getY() &&
+            std::min({p[i - 1].y, p[i].y, p[i + 1].y}) <= reach.getBottom())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void PanelView48::paint(juce::Graphics& g)
@@ -118,8 +151,14 @@ void PanelView48::paint(juce::Graphics& g)
         }
     }
 
+    // Only the cords that reach the clip are made into curves and stroked: a
+    // large patch has thousands, and a lamp's repaint touches few of them.
+    const auto reaches = [&](const CableRope& rope, bool shadow) {
+        return cordArea(rope.bounds(), shadow, a.pxmm).intersects(clip) && cordMeets(rope, clipF, shadow, a.pxmm);
+    };
     for (const auto& cord : drawnCables)
-        drawCable(g, cord.rope.toPath(), cord.colour, true);
+        if (reaches(cord.rope, true))
+            drawCable(g, cord.rope.toPath(), cord.colour, true);
     if (draggingCable)
         drawCable(g, dragRope.toPath(), dragColour, true);
 
@@ -139,7 +178,8 @@ void PanelView48::paint(juce::Graphics& g)
         drawPlug(g, dragFromJack, dragColour);
 
     for (const auto& cord : drawnCables)
-        drawCable(g, cord.rope.toPath(), cord.colour, false);
+        if (reaches(cord.rope, false))
+            drawCable(g, cord.rope.toPath(), cord.colour, false);
     if (draggingCable) {
         drawCable(g, dragRope.toPath(), dragColour, false);
         // The mouse holds the plug's top; its foot stands plugTopZ lower.
@@ -193,10 +233,8 @@ void PanelView48::drawCable(juce::Graphics& g, const juce::Path& path, const juc
     const float t = 1.3f * assets->pxmm;
     // Within the cord's own area: the renderer sizes each stroke's edge table
     // by the clip, which for a whole window is far larger than one cord.
-    const float reach = (shadow ? 1.2f : 0.625f) * t + 3; // half the widest stroke, and the highlight's shift
-    const auto area = path.getBounds().expanded(reach).translated(shadow ? 6.0f : 0.0f, shadow ? 11.0f : 0.0f);
     const juce::Graphics::ScopedSaveState state(g);
-    if (!g.reduceClipRegion(area.getSmallestIntegerContainer()))
+    if (!g.reduceClipRegion(cordArea(path.getBounds(), shadow, assets->pxmm)))
         return;
     const auto stroke = [&](juce::Colour c, float width, juce::AffineTransform shift) {
         g.setColour(c);
@@ -204,7 +242,7 @@ void PanelView48::drawCable(juce::Graphics& g, const juce::Path& path, const juc
                      shift);
     };
     if (shadow) {
-        const auto shift = juce::AffineTransform::translation(6, 11);
+        const auto shift = juce::AffineTransform::translation(shadowShift.x, shadowShift.y);
         stroke(juce::Colours::black.withAlpha(0.12f), 2.4f * t, shift);
         stroke(juce::Colours::black.withAlpha(0.22f), 1.3f * t, shift);
         return;

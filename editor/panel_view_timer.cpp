@@ -53,7 +53,7 @@ juce::Rectangle<int> PanelView48::cableBounds(const CableRope& rope) const
 {
     // The curve's bounds, 20 pixels wider at the sides and below and 70 at the
     // top, where the plugs and cord ends stand above it.
-    const auto b = rope.toPath().getBounds();
+    const auto b = rope.bounds();
     const float top = b.getY() - 70;
     const float height = b.getY() + std::max(b.getHeight() + 40, 0.0f) - 20 - top;
     return {juce::roundToInt(b.getX() - 20), juce::roundToInt(top), juce::roundToInt(std::max(b.getWidth() + 40, 0.0f)),
@@ -107,15 +107,21 @@ void PanelView48::timerCallback()
         markIfChanged(dirty, keyState, i, lit ? 1 : 0, grown(keys[i].bounds, 3, 3, 3, 3));
     }
 
-    // Swinging cords; while a cord is in the hand every cord moves, so cords
-    // that were frozen settle too.
+    // Swinging cords. While a cord is in the hand every cord that has not yet
+    // swung to rest moves too, so that cords frozen in the sag they were hung
+    // with settle; one that has come to rest would hardly move, and stepping
+    // and repainting every cord of a large patch at every tick would hold the
+    // drag up.
     const auto plugTop = [this](int jack) {
         return jack >= 0 && static_cast<size_t>(jack) < jackPoints.size()
                    ? jackPoints[static_cast<size_t>(jack)].plugTop
                    : juce::Point<float>();
     };
     for (auto& cable : drawnCables) {
-        if (!(cable.rope.motion >= CableRope::restingMotion) && !draggingCable)
+        const bool moves =
+            cable.rope.motion >= CableRope::restingMotion ||
+            (draggingCable && !(cable.rope.carriedMotion() < CableRope::restingMotion));
+        if (!moves)
             continue;
         dirty.add(cableBounds(cable.rope));
         cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);

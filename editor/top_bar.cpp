@@ -156,6 +156,7 @@ void TopBar48::save()
     window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     auto* field = window->getTextEditor("name");
+    field->setInputRestrictions(maxPresetNameLength); // no more than a patch keeps of a name
     showDialog(std::move(window), [this](int result, juce::AlertWindow* w) { saveDialogFinished(result, w); });
     field->grabKeyboardFocus(); // typing replaces the name at once (the field selects all when focused)
 }

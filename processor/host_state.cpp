@@ -76,7 +76,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     const juce::ScopedLock restoring(stateLock);
 
     std::optional<PatchChange> change(std::in_place, *this);
-    presetName.set(tree.getProperty(presetNameProperty, "Init").toString());
+    presetName.set(boundedPresetName(tree.getProperty(presetNameProperty, "Init").toString()));
 
     auto* document = new juce::DynamicObject();
     document->setProperty("cables", parseJsonSafely(tree.getProperty(cablesProperty, "[]").toString()));

@@ -1,5 +1,6 @@
 #include "patch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,18 @@ float toFloat(double value)
 
 } // namespace
 
+bool cordMayJoin(int src, int dst) noexcept
+{
+    // Multiples count as either end.
+    return src >= 0 && src < numJacks && dst >= 0 && dst < numJacks && src != dst &&
+           jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output;
+}
+
+juce::String boundedPresetName(const juce::String& name)
+{
+    return name.substring(0, maxPresetNameLength);
+}
+
 Patch::Patch()
 {
     for (int i = 0; i < numControls; ++i)
@@ -37,16 +50,23 @@ std::vector<Cable> readCables(const juce::var& cables)
         // getProperty gives the default for anything that is not an object.
         const int src = findJackIndex(cord.getProperty("src", {}).toString());
         const int dst = findJackIndex(cord.getProperty("dst", {}).toString());
-        // Multiples count as either end.
-        if (src < 0 || jackDefs[src].kind == JackKind::input)
+        if (!cordMayJoin(src, dst))
             continue;
-        if (dst < 0 || jackDefs[dst].kind == JackKind::output)
-            continue;
-        if (src == dst)
-            continue;
-        result.push_back({src, dst, cord.getProperty("color", "red").toString()});
+        result.push_back({src, dst, cord.getProperty("color", "red").toString().substring(0, maxColourLength)});
     }
-    return result;
+
+    // From the last cord to the first, each pair of jacks once.
+    std::vector<Cable> kept;
+    std::vector<bool> joined(static_cast<size_t>(numJacks * numJacks), false);
+    for (auto cord = result.rbegin(); cord != result.rend(); ++cord) {
+        const auto pair = static_cast<size_t>(cord->src * numJacks + cord->dst);
+        if (!joined[pair]) {
+            joined[pair] = true;
+            kept.push_back(std::move(*cord));
+        }
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 juce::var writeCables(const std::vector<Cable>& cables)
@@ -69,7 +89,7 @@ Patch Patch::fromVar(const juce::var& document)
     Patch patch;
     // getProperty gives the default for a document that is not an object
     // (arrays included), so every key counts as absent there.
-    patch.name = document.getProperty("name", "Init").toString();
+    patch.name = boundedPresetName(document.getProperty("name", "Init").toString());
     patch.category = document.getProperty("category", {}).toString();
     patch.run = static_cast<bool>(document.getProperty("run", false));
 

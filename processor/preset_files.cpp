@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "patch.h"
 #include "safe_json.h"
 
 namespace {
@@ -53,9 +54,13 @@ juce::String trimDotsAndBlanks(const juce::String& s)
 
 bool isPresetFile(const juce::File& file)
 {
+    // The extension is compared from the end of the name: the framework's
+    // wildcard match steps over bytes that are not UTF-8 by another count than
+    // it reads them with, and would miss an extension that follows them.
     const auto fileName = file.getFileName();
-    return fileName.matchesWildcard("*.json", !juce::File::areFileNamesCaseSensitive()) &&
-           !fileName.startsWithChar('.') && !file.isHidden() && isRegularFile(file);
+    const bool json =
+        juce::File::areFileNamesCaseSensitive() ? fileName.endsWith(".json") : fileName.endsWithIgnoreCase(".json");
+    return json && !fileName.startsWithChar('.') && !file.isHidden() && isRegularFile(file);
 }
 
 juce::Array<juce::File> findPresetFiles(const juce::File& folder)
@@ -89,13 +94,42 @@ juce::var readPresetDocument(const juce::File& file)
     return parseJsonSafely(decodeTextBytes(bytes));
 }
 
+juce::String fileNameWithoutExtension(const juce::File& file)
+{
+    // Cut by bytes: the framework keeps a name's bytes as the file system gave
+    // them, and counts bytes that are not UTF-8 one way when it looks for the
+    // dot and another when it cuts, which would keep part of the extension.
+    // A separator or a dot byte never lies inside a UTF-8 sequence.
+    const juce::String path = file.getFullPathName();
+    const char* const start = path.toRawUTF8();
+    const char* const end = start + path.getNumBytesAsUTF8();
+    const char* name = end;
+    while (name != start && name[-1] != juce::File::getSeparatorChar())
+        --name;
+    const char* dot = end;
+    while (dot != name && *dot != '.')
+        --dot;
+    if (dot == name) // no dot, or only a leading one: the whole name
+        dot = end;
+    const auto size = static_cast<int>(dot - name);
+    if (juce::CharPointer_UTF8::isValidString(name, size))
+        return juce::String::fromUTF8(name, size);
+    // Bytes that are not UTF-8 are read as the text of a preset file is, as
+    // Windows-1252. The framework decodes that only behind its check for a
+    // byte-order mark; a leading blank keeps a name's own first bytes (such
+    // as FF FE) from being taken for one.
+    juce::MemoryBlock bytes(" ", 1);
+    bytes.append(name, static_cast<size_t>(size));
+    return decodeTextBytes(bytes).substring(1);
+}
+
 juce::String userPresetName(const juce::var& document, const juce::File& file)
 {
     // A "name" that is not a text, or holds nothing to show, gives way to the file's.
     const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
     if (name.isString() && name.toString().trim().isNotEmpty())
-        return name.toString();
-    return file.getFileNameWithoutExtension();
+        return boundedPresetName(name.toString());
+    return boundedPresetName(fileNameWithoutExtension(file));
 }
 
 juce::String presetFileStem(const juce::String& presetName)

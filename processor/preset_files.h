@@ -20,10 +20,16 @@ juce::Array<juce::File> findPresetFiles(const juce::File& folder);
 // or does not parse.
 juce::var readPresetDocument(const juce::File& file);
 
+// The name of `file` without its extension (from the last dot on; a name
+// whose only dot is its first character stays whole), cut before it is
+// decoded: a name that is not UTF-8 is read as Windows-1252, as the text of a
+// preset file is.
+juce::String fileNameWithoutExtension(const juce::File& file);
+
 // The name the preset list shows for a user preset file holding `document`
 // (an object or an array): its "name", or the file's name without its
 // extension when the key is absent, is not a text or holds only blanks, or
-// the document is an array.
+// the document is an array; cut to maxPresetNameLength characters.
 juce::String userPresetName(const juce::var& document, const juce::File& file);
 
 // The file name (without ".json") that a preset name is saved under: the

@@ -118,7 +118,7 @@ void ZQ48Processor::applyPatch(const Patch& patch)
                                                     : static_cast<float>(std::clamp(value, static_cast<double>(def.min),
                                                                                     static_cast<double>(def.max))));
     }
-    presetName.set(patch.name);
+    presetName.set(boundedPresetName(patch.name));
     setCables(patch.cables);
     postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);
     if (patch.run)

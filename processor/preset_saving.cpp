@@ -2,6 +2,7 @@
 // user preset folder, named after the preset, written so that a failed save
 // leaves every earlier file, the list and the current name as they were.
 
+#include "patch.h"
 #include "preset_files.h"
 #include "zq48_processor.h"
 
@@ -11,8 +12,9 @@ juce::File ZQ48Processor::userPresetFile(const juce::String& name)
     return stem.isEmpty() ? juce::File() : getUserPresetFolder().getChildFile(stem + ".json");
 }
 
-std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::String& name)
+std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::String& requested)
 {
+    const juce::String name = boundedPresetName(requested); // as saveUserPreset keeps it
     const juce::File target = userPresetFile(name);
     if (target == juce::File() || !target.existsAsFile())
         return std::nullopt;
@@ -24,8 +26,9 @@ std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::Stri
     return held == name ? std::nullopt : std::optional<juce::String>(held);
 }
 
-bool ZQ48Processor::saveUserPreset(const juce::String& name)
+bool ZQ48Processor::saveUserPreset(const juce::String& requested)
 {
+    const juce::String name = boundedPresetName(requested);
     const juce::File target = userPresetFile(name);
     if (target == juce::File())
         return false; // nothing of the name can name a file

@@ -9,8 +9,9 @@
 #include <juce_core/juce_core.h>
 
 // Largest JSON text read from outside, in bytes of UTF-8. A preset is a few
-// kilobytes.
-inline constexpr size_t maxJsonBytes = 1 << 20;
+// kilobytes; the largest patch the readers keep is saved in at most 1.49 MB
+// (see maxStateBytes).
+inline constexpr size_t maxJsonBytes = 2 << 20;
 
 // Deepest nesting of brackets accepted. A preset nests three deep.
 inline constexpr int maxJsonNesting = 64;

@@ -1,9 +1,11 @@
 #include "state_blob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,9 +55,14 @@ bool hasHoldableValue(const juce::XmlElement& entry)
 
 // Reads the XML text character by character, mirroring what the framework's
 // reader would take at each point, and refuses anything it does not know.
+// Asked to, it also makes the elements that reader would make of the text,
+// in the same pass: the framework's reader appends a value piece by piece,
+// copying all of it for every character reference, so a state with tens of
+// thousands of "&quot;" in its cord list took seconds to read. Text between
+// elements is not kept; nothing of the instrument reads it.
 class PlainXmlScan {
   public:
-    explicit PlainXmlScan(const juce::String& text) : p(text.getCharPointer()) {}
+    PlainXmlScan(const juce::String& text, bool build) : p(text.getCharPointer()), building(build) {}
 
     bool document(int maxDepth)
     {
@@ -78,6 +85,7 @@ class PlainXmlScan {
                 if (c1 == '/') { // an end tag: the reader skips to its '>'
                     if (!skipPast(">"))
                         return false;
+                    close();
                     if (--depth == 0)
                         return true;
                 } else if (isNameChar(c1)) {
@@ -89,13 +97,16 @@ class PlainXmlScan {
                         return false;
                     if (opened && ++depth > maxDepth)
                         return false;
+                    if (!opened)
+                        close();
                     if (!opened && depth == 0)
                         return true; // the root element closed itself
                 } else {
                     return false; // comments, CDATA, instructions, stray '<'
                 }
             } else if (c == '&') {
-                if (!entity())
+                juce::juce_wchar character = 0;
+                if (!entity(character))
                     return false;
             } else {
                 advance(); // text
@@ -103,10 +114,23 @@ class PlainXmlScan {
         }
     }
 
+    // The root element made by a successful document(), when building.
+    std::unique_ptr<juce::XmlElement> takeRoot() { return std::move(root); }
+
   private:
+    // An element whose end has not been read yet, with its children so far.
+    struct Open {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
     juce::CharPointer_UTF8 p;
+    const bool building;
     int elements = 0;
     std::unordered_set<juce::String> attributes; // of the tag being read; kept, so its room is reused
+    std::vector<Open> open;                      // from the root inwards
+    std::unique_ptr<juce::XmlElement> root;
+    juce::MemoryOutputStream value; // the attribute value being read; kept, so its room is reused
 
     juce::juce_wchar peek(int ahead = 0) const
     {
@@ -147,12 +171,37 @@ class PlainXmlScan {
 
     juce::String nameFrom(juce::CharPointer_UTF8 start) const { return juce::String(start, p); }
 
+    // The element just started ends: it joins its parent's children, or is
+    // the root. Children are linked to their element in one go at its end,
+    // since the framework's element adds a child at the end of its list by
+    // walking the whole list.
+    void close()
+    {
+        if (!building || open.empty())
+            return;
+        Open done = std::move(open.back());
+        open.pop_back();
+        for (auto child = done.children.rbegin(); child != done.children.rend(); ++child)
+            done.element->prependChildElement(child->release());
+        if (open.empty())
+            root = std::move(done.element);
+        else
+            open.back().children.push_back(std::move(done.element));
+    }
+
     // After '<': the name, then attributes, then "/>" (opened false) or '>'
-    // (opened true).
+    // (opened true). When building, the element is opened in either case;
+    // the caller closes it.
     bool startTag(bool& opened)
     {
+        const auto nameStart = p;
         if (!name())
             return false;
+        juce::XmlElement* element = nullptr;
+        if (building) {
+            open.push_back({std::make_unique<juce::XmlElement>(nameStart, p), {}});
+            element = open.back().element.get();
+        }
         // The framework's tree would keep both of two attributes of one name
         // (XML forbids them), and then write and remove only one of them.
         // A hash set keeps the check linear in the number of attributes.
@@ -172,12 +221,13 @@ class PlainXmlScan {
                 opened = true;
                 return true;
             }
-            const auto nameStart = p;
+            const auto attributeStart = p;
             if (!spaced || !name())
                 return false;
+            const auto attributeEnd = p;
             if (static_cast<int>(attributes.size()) >= maxStateAttributes)
                 return false;
-            if (!attributes.insert(nameFrom(nameStart)).second)
+            if (!attributes.insert(nameFrom(attributeStart)).second)
                 return false;
             skipSpace();
             if (peek() != '=')
@@ -188,32 +238,54 @@ class PlainXmlScan {
             if (quote != '"' && quote != '\'')
                 return false;
             advance();
+            value.reset();
+            auto piece = p; // characters taken as they stand, up to the next reference
             for (;;) {
                 const juce::juce_wchar v = peek();
                 if (v == 0)
                     return false;
+                if (v == quote || v == '&')
+                    take(piece, p);
                 if (v == quote) {
                     advance();
                     break;
                 }
                 if (v == '&') {
-                    if (!entity())
+                    juce::juce_wchar character = 0;
+                    if (!entity(character))
                         return false;
+                    if (building)
+                        value.appendUTF8Char(character);
+                    piece = p;
                 } else {
                     advance();
                 }
             }
+            if (element != nullptr)
+                element->setAttribute(juce::Identifier(attributeStart, attributeEnd),
+                                      juce::String::fromUTF8(static_cast<const char*>(value.getData()),
+                                                             static_cast<int>(value.getDataSize())));
         }
     }
 
+    // The bytes from `from` up to `to`, into the value being read.
+    void take(juce::CharPointer_UTF8 from, juce::CharPointer_UTF8 to)
+    {
+        if (building)
+            value.write(from.getAddress(), static_cast<size_t>(to.getAddress() - from.getAddress()));
+    }
+
     // At '&': one of XML's five entities or a character reference of a
-    // Unicode character other than 0.
-    bool entity()
+    // Unicode character other than 0, which becomes `character`.
+    bool entity(juce::juce_wchar& character)
     {
         advance();
-        for (const char* known : {"amp;", "quot;", "apos;", "lt;", "gt;"}) {
-            if (p.compareUpTo(juce::CharPointer_ASCII(known), static_cast<int>(std::strlen(known))) == 0) {
-                p += static_cast<int>(std::strlen(known));
+        static constexpr std::pair<const char*, char> known[] = {
+            {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}, {"lt;", '<'}, {"gt;", '>'}};
+        for (const auto& [name, meaning] : known) {
+            if (p.compareUpTo(juce::CharPointer_ASCII(name), static_cast<int>(std::strlen(name))) == 0) {
+                p += static_cast<int>(std::strlen(name));
+                character = static_cast<juce::juce_wchar>(meaning);
                 return true;
             }
         }
@@ -237,6 +309,7 @@ class PlainXmlScan {
             advance();
         }
         advance();
+        character = static_cast<juce::juce_wchar>(code);
         return digits > 0 && code > 0 && code <= 0x10ffff;
     }
 };
@@ -245,7 +318,7 @@ class PlainXmlScan {
 
 bool xmlIsPlain(const juce::String& text, int maxDepth)
 {
-    return PlainXmlScan(text).document(maxDepth);
+    return PlainXmlScan(text, false).document(maxDepth);
 }
 
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes)
@@ -256,20 +329,25 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
     if (juce::ByteOrder::littleEndianInt(bytes) != stateMagic)
         return nullptr;
     const auto length = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    // The text and its zero byte lie inside the block; a block cut short, or
-    // one whose length field says more or less than it holds, is not a state.
-    if (length <= 0 || length > maxStateBytes || length > sizeInBytes - 9 || bytes[8 + length] != 0)
+    if (length <= 0)
         return nullptr;
-    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+    // The text is what the length field gives, as far as the block holds it,
+    // up to a zero byte: the block's own zero byte is not needed, and a length
+    // that says more than the block holds reads what it holds.
+    const int available = std::min(length, sizeInBytes - 8);
+    const auto textBytes = static_cast<int>(std::find(bytes + 8, bytes + 8 + available, '\0') - (bytes + 8));
+    if (textBytes > maxStateBytes || !juce::CharPointer_UTF8::isValidString(bytes + 8, textBytes))
         return nullptr;
     // Read character by character and written anew, so that a character
     // spelled in more bytes than UTF-8 needs is read as that character
     // everywhere, names included, rather than some places by its bytes and
     // others by what they decode to.
-    const juce::String text(juce::CharPointer_UTF8(bytes + 8), static_cast<size_t>(length));
-    if (!xmlIsPlain(text, maxStateNesting))
+    const juce::CharPointer_UTF8 start(bytes + 8);
+    const juce::String text(start, start.lengthUpTo(juce::CharPointer_UTF8(bytes + 8 + textBytes)));
+    PlainXmlScan scan(text, true);
+    if (!scan.document(maxStateNesting))
         return nullptr;
-    return juce::parseXML(text);
+    return scan.takeRoot();
 }
 
 juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identifier& type,

@@ -1,10 +1,11 @@
 #pragma once
 // The framing of the host state: the magic number 0x21324356 ("VC2!"), the
 // length of the XML text that follows, the text on one line, a zero byte; the
-// framework's copyXmlToBinary writes it and getXmlFromBinary reads it. Bytes
-// from a host are checked here before the framework's XML reader sees them:
-// that reader recurses once per nested element and expands entities declared
-// in a document type, so a crafted state could exhaust the stack or never end.
+// framework's copyXmlToBinary writes it. Bytes from a host are read here
+// rather than by the framework's XML reader: that reader recurses once per
+// nested element, expands entities declared in a document type and copies a
+// value whole for every character reference in it, so a crafted state could
+// exhaust the stack or never end, and a large cord list took seconds.
 
 #include <memory>
 
@@ -15,9 +16,12 @@
 // the root and its parameters).
 inline constexpr int maxStateNesting = 16;
 
-// Largest XML text accepted in a state, in bytes; the instrument writes about
-// 15 kB. A larger one is not read at all.
-inline constexpr int maxStateBytes = 1 << 20;
+// Largest XML text accepted in a state, in bytes. The instrument writes about
+// 15 kB without cords and at most 1.63 MB with the largest patch the readers
+// keep (a cord between every pair of jacks that may be joined, colours and
+// name as long as a patch keeps them, of the character that takes the most
+// room once written). A larger one is not read at all.
+inline constexpr int maxStateBytes = 2 << 20;
 
 // Most elements and most attributes of one element accepted in a state (the
 // instrument writes 230 elements, the root with three attributes and every
@@ -27,10 +31,14 @@ inline constexpr int maxStateElements = 4096;
 inline constexpr int maxStateAttributes = 64;
 
 // The XML element of a state block, or null when the block is not one: 8
-// bytes or fewer, another magic number, a length of 0, one with its top bit
-// set, one above maxStateBytes or one that the block does not hold together
-// with the zero byte after the text, text that is not UTF-8, or XML outside
-// the plain form checked by xmlIsPlain.
+// bytes or fewer, another magic number, or a length of 0 or with its top bit
+// set. The text is the smaller of the length field and the block's size less
+// 8 bytes, up to a zero byte, so a complete state is read without the zero
+// byte after its text and with a length field larger than the block. Null as
+// well when that text is longer than maxStateBytes, is not UTF-8, or is XML
+// outside the plain form checked by xmlIsPlain. The elements are those the
+// framework's reader makes of the text, without the text between elements,
+// made in one pass over it.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 // True when `text` is an XML document in the plain form the instrument

@@ -68,15 +68,17 @@ class ZQ48Processor : public juce::AudioProcessor {
     void rescanUserPresets();                      // rebuilds the user entries from the folder
     void loadProgram(int index);                   // an index outside the list does nothing
     void applyPatch(const Patch& patch);           // parameters, settings of a sound, name, cords, sequencer
-    bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written
+    bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written;
+                                                   // the name is cut to maxPresetNameLength characters
     // The file saveUserPreset(name) writes; File() when nothing legal for a
     // file name is left of the name.
     static juce::File userPresetFile(const juce::String& name);
-    // What saving under `name` would replace besides a preset of exactly that
-    // name: the name of another preset whose name makes the same file name
-    // ("Bass:1" and "Bass1"), or an empty text for a file that holds no
-    // preset; nothing when the file is absent or holds that very preset, so
-    // saving again under a preset's own name replaces without a question.
+    // What saving under `name` (cut as saveUserPreset cuts it) would replace
+    // besides a preset of exactly that name: the name of another preset whose
+    // name makes the same file name ("Bass:1" and "Bass1"), or an empty text
+    // for a file that holds no preset; nothing when the file is absent or
+    // holds that very preset, so saving again under a preset's own name
+    // replaces without a question.
     static std::optional<juce::String> presetReplacedBySave(const juce::String& name);
 
     // RANDOM: rolls the controls of the basic voice and applies the result as

@@ -119,6 +119,24 @@ TEST_F(BarWindows, SaveDialogNameHandling)
     EXPECT_EQ(shown(), "USER   ../Up/and\\away");
 }
 
+// The field takes no more of a name than a patch keeps, so the name saved is
+// the name typed.
+TEST_F(BarWindows, SaveDialogTakesNoLongerANameThanAPatchKeeps)
+{
+    click(f->editor->content, buttonWithText(bar(), "SAVE")->getBoundsInParent().getCentre());
+    auto* dialog = alert();
+    ASSERT_NE(dialog, nullptr);
+    auto* field = dialog->getTextEditor("name");
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    field->insertTextAtCaret(juce::String::repeatedString("x", maxPresetNameLength + 40));
+    EXPECT_EQ(field->getText(), juce::String::repeatedString("x", maxPresetNameLength));
+    field->insertTextAtCaret("y");
+    EXPECT_EQ(field->getText().length(), maxPresetNameLength);
+    press(*dialog, juce::KeyPress::escapeKey);
+    ASSERT_TRUE(pumpUntil([&] { return alert() != dialog; }));
+}
+
 TEST_F(BarWindows, AFailedSaveIsToldAndChangesNothing)
 {
     saveAs("Kept");

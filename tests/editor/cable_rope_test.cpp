@@ -220,6 +220,43 @@ TEST(CableRope, ReverseTurnsPointsAndPreviousEndForEnd)
     }
 }
 
+// The bounds the timer and the painting take without making the curve are
+// the curve's own, whatever state the rope is in.
+TEST(CableRope, BoundsAreThoseOfItsCurve)
+{
+    zq::CableRope rope;
+    rope.init({100, 200}, {300, 260}, 1.16f, 46.0f);
+    EXPECT_EQ(rope.bounds(), rope.toPath().getBounds()) << "fresh";
+    for (int i = 0; i < 7; ++i)
+        rope.step({100, 200}, {340 - 20.0f * i, 250}, 0.033f);
+    EXPECT_EQ(rope.bounds(), rope.toPath().getBounds()) << "swinging";
+    rope.reverse();
+    EXPECT_EQ(rope.bounds(), rope.toPath().getBounds()) << "reversed";
+    rope.init({50, 50}, {50, 50}, 0.0f, 0.0f);
+    EXPECT_EQ(rope.bounds(), rope.toPath().getBounds()) << "all points equal";
+}
+
+// What carriedMotion reads before a step is what the step measures: 0 for a
+// rope fresh from init, much for one that has just fallen from its sag, and
+// below the resting threshold once it has swung to rest.
+TEST(CableRope, CarriedMotionIsWhatTheNextStepMeasures)
+{
+    zq::CableRope rope;
+    const P a{100, 200}, b{200, 200};
+    rope.init(a, b, 1.16f, 46.0f);
+    EXPECT_EQ(rope.carriedMotion(), 0.0f);
+    float carried = rope.carriedMotion();
+    for (int i = 0; i < 100; ++i) {
+        const float measured = rope.step(a, b, 0.033f);
+        EXPECT_EQ(measured, carried) << i;
+        carried = rope.carriedMotion();
+        if (i == 0) {
+            EXPECT_GT(carried, 1.0f) << "fallen one step from the sag";
+        }
+    }
+    EXPECT_LT(carried, 0.02f);
+}
+
 TEST(CableRope, StepAllocatesNothing)
 {
     zq::CableRope rope;

@@ -4,8 +4,12 @@
 #include "canvas_mouse.h"
 #include "editor_test_support.h"
 #include "jack_table.h"
+#include "patch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -176,6 +180,56 @@ TEST_F(PanelCords, ACordDroppedBackOnItsJackGoesToTheEndOfTheList)
     plug("lfo1_out", "vca1_in");
     plug("vcf1_in", "vcf1_in");
     EXPECT_EQ(cords(), (L{"lfo1_out>vca1_in yellow", "vco1_saw>vcf1_in red"}));
+}
+
+// With a patch as large as the readers keep, a new list keeps the rope of
+// every cord whose two jacks are unchanged, wherever it now stands, and hangs
+// a new rope only for a cord that joins other jacks.
+TEST_F(PanelCords, EveryUnchangedCordOfALargestPatchKeepsItsRope)
+{
+    const Cable absent{J("vco1_saw"), J("vcf1_in"), "red"};
+    std::vector<Cable> list;
+    for (int src = 0; src < numJacks; ++src)
+        for (int dst = 0; dst < numJacks; ++dst)
+            if (cordMayJoin(src, dst) && !(src == absent.src && dst == absent.dst))
+                list.push_back({src, dst, "red"});
+    processor.setCables(list);
+    ASSERT_EQ(canvas.drawnCables.size(), static_cast<size_t>(maxPatchCords - 1));
+    // Each rope marked by where its cord stood.
+    std::map<std::pair<int, int>, float> mark;
+    for (size_t k = 0; k < canvas.drawnCables.size(); ++k) {
+        auto& drawn = canvas.drawnCables[k];
+        drawn.rope.points[10].x = -1.0f - static_cast<float>(k);
+        mark[{drawn.src, drawn.dst}] = drawn.rope.points[10].x;
+    }
+
+    std::reverse(list.begin(), list.end());
+    list[7] = absent;
+    processor.setCables(list);
+    ASSERT_EQ(canvas.drawnCables.size(), list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto& drawn = canvas.drawnCables[k];
+        ASSERT_EQ(drawn.src, list[k].src);
+        ASSERT_EQ(drawn.dst, list[k].dst);
+        if (k != 7) {
+            ASSERT_EQ(drawn.rope.points[10].x, (mark[{drawn.src, drawn.dst}])) << k;
+        }
+    }
+    EXPECT_EQ(canvas.drawnCables[7].rope.motion, 1.0f) << "a cord that joins other jacks gets a new rope";
+    EXPECT_GT(canvas.drawnCables[7].rope.points[10].x, 0.0f);
+}
+
+// Two entries of the same pair, as a list handed over whole may hold, both
+// take the rope of the first drawn cord of that pair.
+TEST_F(PanelCords, TwoEntriesOfOnePairTakeTheFirstDrawnRope)
+{
+    const Cable a{J("vco1_saw"), J("vcf1_in"), "red"}, b{J("lfo1_out"), J("vca1_in"), "blue"};
+    processor.setCables({a, b, a});
+    canvas.drawnCables[0].rope.points[10].x = 1234;
+    canvas.drawnCables[2].rope.points[10].x = 5678;
+    processor.setCables({b, a, a});
+    EXPECT_EQ(canvas.drawnCables[1].rope.points[10].x, 1234);
+    EXPECT_EQ(canvas.drawnCables[2].rope.points[10].x, 1234);
 }
 
 TEST_F(PanelCords, APresetLoadKeepsTheRopesOfUnchangedCords)

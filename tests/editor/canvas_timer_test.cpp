@@ -183,6 +183,53 @@ TEST_F(PanelTimer, AFreshCordTakesOneStepAndRestsUntilACordIsDragged)
     EXPECT_LT(ticks, 200);
 }
 
+// While a cord is in the hand, a cord frozen in the sag it was hung with
+// moves until it has swung to rest; a cord that has come to rest is left
+// alone, neither stepped nor repainted, so a large patch does not hold the
+// drag up.
+TEST_F(PanelTimer, ACordInTheHandMovesOnlyTheCordsNotYetAtRest)
+{
+    processor.setCables({{findJackIndex("vco1_saw"), findJackIndex("vcf1_in"), "red"}});
+    tick();
+    mouse.press(canvas.jackPoints[static_cast<size_t>(findJackIndex("lfo1_out"))].socket);
+    mouse.dragBy(30, 40);
+    int ticks = 0;
+    while (!(canvas.drawnCables[0].rope.carriedMotion() < 0.02f) && ticks < 300) {
+        tick();
+        ++ticks;
+    }
+    ASSERT_LT(ticks, 300) << "the cord swings to rest while the other is in the hand";
+    mouse.dragTo({5, 5});
+    mouse.release();
+
+    // A second cord, fresh, beside the one at rest.
+    auto list = processor.getCables();
+    list.push_back({findJackIndex("vco2_saw"), findJackIndex("vcf2_in"), "blue"});
+    processor.setCables(list);
+    tick(); // the fresh rope's one step
+    ASSERT_EQ(canvas.drawnCables.size(), 2u);
+    const auto rested = canvas.drawnCables[0].rope;
+    const auto frozen = canvas.drawnCables[1].rope;
+
+    mouse.press(canvas.jackPoints[static_cast<size_t>(findJackIndex("lfo1_out"))].socket);
+    mouse.dragBy(30, 40);
+    const auto t = tick();
+    EXPECT_EQ(canvas.drawnCables[0].rope.points, rested.points) << "at rest: not stepped";
+    EXPECT_NE(canvas.drawnCables[1].rope.points, frozen.points) << "frozen in its sag: it falls";
+    // The repaint covers the cord in the hand and the falling cord, not the resting one.
+    const auto restedArea = canvas.cableBounds(rested);
+    juce::Rectangle<int> moved = canvas.cableBounds(frozen).getUnion(canvas.cableBounds(canvas.drawnCables[1].rope));
+    moved = moved.getUnion(canvas.cableBounds(canvas.dragRope))
+                .getUnion(juce::Rectangle<float>(7 * assets.pxmm, 17 * assets.pxmm)
+                              .withCentre(canvas.dragPos)
+                              .getSmallestIntegerContainer()
+                              .expanded(1));
+    EXPECT_LE(t.pixels, static_cast<double>(moved.getWidth()) * moved.getHeight());
+    EXPECT_FALSE(moved.contains(restedArea)) << "the two cords lie apart";
+    mouse.dragTo({5, 5});
+    mouse.release();
+}
+
 TEST_F(PanelTimer, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
 {
     processor.setCables({{findJackIndex("vco1_saw"), findJackIndex("vcf1_in"), "red"}});

@@ -3,6 +3,7 @@
 
 #include "editor_test_support.h"
 #include "panel_assets.h"
+#include "patch.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,19 @@ struct PaintFixture : ::testing::Test {
     static int difference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         return editor_testing::largestDifference(a, b, area.reduced(1));
+    }
+    // The largest difference from a whole paint when the canvas is repainted
+    // strip by strip, each strip alone, strips of that size across it all.
+    int worstStripRepaint(int stripWidth, int stripHeight)
+    {
+        const auto whole = paintAll();
+        int worst = 0;
+        for (int y = 0; y < view.getHeight(); y += stripHeight)
+            for (int x = 0; x < view.getWidth(); x += stripWidth) {
+                const juce::Rectangle<int> strip(x, y, stripWidth, stripHeight);
+                worst = std::max(worst, difference(whole, repaintArea(whole, strip), strip));
+            }
+        return worst;
     }
     const PanelView48::Led& led(const char* id)
     {
@@ -177,6 +191,27 @@ TEST_F(PaintFixture, ARepaintJustAbovePlugsLeavesThemWhole)
     view.assets = &zq::PanelAssets::get();
 }
 
+// Over many cords, some swinging and some at rest, a small repaint strokes
+// only the cords that reach it and still matches a whole paint.
+TEST_F(PaintFixture, SmallRepaintsOverManyCordsMatchAWholePaint)
+{
+    std::vector<Cable> cords;
+    for (int src = 0; src < numJacks; src += 3)
+        for (int dst = 1; dst < numJacks; dst += 11)
+            if (cordMayJoin(src, dst))
+                cords.push_back({src, dst, cords.size() % 2 == 0 ? "yellow" : "white"});
+    processor.setCables(cords);
+    view.syncCables();
+    ASSERT_GT(view.drawnCables.size(), 100u);
+    for (size_t k = 0; k < view.drawnCables.size(); k += 2) { // every other cord a few steps into its fall
+        auto& c = view.drawnCables[k];
+        for (int i = 0; i < 4; ++i)
+            c.rope.step(view.jackPoints[static_cast<size_t>(c.src)].plugTop,
+                        view.jackPoints[static_cast<size_t>(c.dst)].plugTop, 0.033f);
+    }
+    EXPECT_LE(worstStripRepaint(450, 40), 2);
+}
+
 TEST_F(PaintFixture, SmallRepaintsAnywhereMatchAWholePaint)
 {
     auto& s = processor.status;
@@ -188,13 +223,5 @@ TEST_F(PaintFixture, SmallRepaintsAnywhereMatchAWholePaint)
     for (auto& c : view.controls)
         if (c.kind != PanelView48::ControlKind::button)
             view.setControlValue(c, c.steps > 0 ? static_cast<float>(c.steps - 1) : 0.8f);
-    const auto whole = paintAll();
-    // Strips 24 px high across the whole canvas, each repainted alone.
-    int worst = 0;
-    for (int y = 0; y < view.getHeight(); y += 24)
-        for (int x = 0; x < view.getWidth(); x += 600) {
-            const juce::Rectangle<int> strip(x, y, 600, 24);
-            worst = std::max(worst, difference(whole, repaintArea(whole, strip), strip));
-        }
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(worstStripRepaint(600, 24), 2); // strips 24 px high
 }

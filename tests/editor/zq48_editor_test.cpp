@@ -50,6 +50,30 @@ TEST(EditorWindow, SizeLimitsAndAspect)
     }
 }
 
+// The status bar repaints at every tick; at any window size the area it
+// repaints, rounded out to whole pixels of the window as the framework
+// rounds it, stays below the panel, whose cords would otherwise be painted
+// again at every tick. The whole bar, so rounded, would reach into the panel.
+TEST(EditorWindow, TheStatusBarsTickNeverRepaintsThePanelAboveIt)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    const auto& bar = e.lowerBar;
+    const auto inEditor = [&](juce::Rectangle<int> area) {
+        return e.getLocalArea(&bar, area.toFloat()).getSmallestIntegerContainer();
+    };
+    const auto panelBottom = [&] {
+        return e.getLocalArea(&e.panelPort, e.panelPort.getLocalBounds().toFloat()).getBottom();
+    };
+    EXPECT_LT(static_cast<float>(inEditor(bar.getLocalBounds()).getY()), panelBottom()) << "at the opening size";
+    for (int width = 600; width <= 2340; width += 3) {
+        e.setSize(width, width * e.baseHeight / e.baseWidth);
+        EXPECT_GE(static_cast<float>(inEditor(bar.tickArea()).getY()), panelBottom()) << width;
+    }
+    // Everything the bar draws but its top line lies in that area.
+    EXPECT_EQ(bar.tickArea(), juce::Rectangle<int>(0, 3, 1800, 27));
+}
+
 TEST(EditorWindow, ShowPageShowsOnePageOrNone)
 {
     EditorFixture f;

@@ -1,11 +1,15 @@
 // libFuzzer target: any bytes, read as a preset file is read (decoded as
 // text, parsed behind the size and nesting check) and turned into a patch.
-// Besides never crashing, what the writer makes of a patch must read back to
-// the same patch: writing and reading again changes nothing more.
+// Besides never crashing, a patch read stays within what a patch holds (one
+// cord per pair of jacks, no more than maxPatchCords, colours and name no
+// longer than their bounds), the reader takes whatever the writer makes of
+// it, and what it reads back is the same patch: writing and reading again
+// changes nothing more.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -39,16 +43,37 @@ bool samePatch(const Patch& a, const Patch& b)
     return true;
 }
 
+bool withinBounds(const Patch& patch)
+{
+    if (patch.name.length() > maxPresetNameLength || patch.cables.size() > static_cast<size_t>(maxPatchCords))
+        return false;
+    std::vector<bool> joined(static_cast<size_t>(numJacks * numJacks), false);
+    for (const auto& cord : patch.cables) {
+        if (!cordMayJoin(cord.src, cord.dst) || cord.colour.length() > maxColourLength)
+            return false;
+        const auto pair = static_cast<size_t>(cord.src * numJacks + cord.dst);
+        if (joined[pair])
+            return false;
+        joined[pair] = true;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const juce::String text = decodeTextBytes(juce::MemoryBlock(data, size));
     const Patch first = Patch::fromVar(parseJsonSafely(text));
+    if (!withinBounds(first))
+        std::abort();
 
     // The first reading may normalise (values that are no numbers, surrogate
     // escapes); from then on a written patch reads back as it was written.
-    const Patch second = Patch::fromVar(parseJsonSafely(written(first)));
+    juce::var reread;
+    if (parseJsonSafely(written(first), reread).failed())
+        std::abort();
+    const Patch second = Patch::fromVar(reread);
     const Patch third = Patch::fromVar(parseJsonSafely(written(second)));
     if (!samePatch(second, third))
         std::abort();

@@ -10,6 +10,7 @@
 
 #include "control_table.h"
 #include "host_support.h"
+#include "jack_table.h"
 
 using namespace host_support;
 
@@ -351,6 +352,49 @@ TEST(Vst3State, RoundTripIntoAFreshInstance)
     render(*b, 48000, 512, 0.05, midi);
     EXPECT_NEAR(instrumentValue(*b, "drift"), 0.0, 1e-6);
     b->releaseResources();
+}
+
+// A user preset that lists every cord a patch may hold twice over (10,640
+// cords, from any output or multiple into any other input or multiple), with
+// colours and a name longer than a patch keeps, loads as the largest patch the
+// instrument keeps; the state the host saves then brings that patch whole into
+// a fresh instance.
+TEST(Vst3State, TheLargestPatchRoundTripsThroughTheHostState)
+{
+    UserPresetFiles files;
+    juce::MemoryOutputStream preset;
+    preset << "{\"name\": \"" << juce::String::repeatedString("Every cord ", 40) << "\", \"cables\": [";
+    int listed = 0;
+    for (int round = 0; round < 2; ++round)
+        for (int src = 0; src < numJacks; ++src)
+            for (int dst = 0; dst < numJacks; ++dst)
+                if (src != dst && jackDefs[src].kind != JackKind::input && jackDefs[dst].kind != JackKind::output) {
+                    preset << (listed++ > 0 ? ", " : "") << "{\"src\": \"" << jackDefs[src].id << "\", \"dst\": \""
+                           << jackDefs[dst].id << "\", \"color\": \"a colour of one's own " << round << "\"}";
+                }
+    preset << "]}";
+    files.text("largest.json", preset.toString());
+    ASSERT_EQ(listed, 10640);
+
+    auto a = load();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->getNumPrograms(), 33);
+    changeProgram(*a, 32);
+    const auto saved = instrumentState(*a);
+    const juce::String text(juce::CharPointer_UTF8(static_cast<const char*>(saved.getData()) + 8),
+                            saved.getSize() > 9 ? saved.getSize() - 9 : 0);
+    EXPECT_EQ(text.indexOf("Every cord Every cord"), text.indexOf("presetName=") + 12);
+    int cords = 0;
+    for (int at = text.indexOf("&quot;src&quot;"); at >= 0; at = text.indexOf(at + 1, "&quot;src&quot;"))
+        ++cords;
+    EXPECT_EQ(cords, 5320) << "one cord per pair of jacks";
+
+    juce::MemoryBlock hostState;
+    a->getStateInformation(hostState);
+    auto b = load();
+    ASSERT_NE(b, nullptr);
+    b->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+    EXPECT_TRUE(instrumentState(*b) == saved) << "the name, every cord with its colour, every parameter";
 }
 
 TEST(Vst3State, GarbageStatesChangeNothing)

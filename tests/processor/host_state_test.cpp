@@ -203,6 +203,43 @@ TEST(HostState, RestoreNeitherStartsNorStopsTheSequencer)
     EXPECT_EQ(p->fifo.getNumReady(), waiting);
 }
 
+// The text of a state is the smaller of its length field and the block's
+// size less 8 bytes, up to a zero byte: a complete state is read without the
+// zero byte after its text, or with a length field larger than the block.
+TEST(HostState, ACompleteStateIsReadWhateverItsLengthFieldOrZeroByteSay)
+{
+    ZQ48Processor a;
+    makeUnusual(a);
+    const auto good = stateOf(a);
+    const auto* bytes = static_cast<const char*>(good.getData());
+    const auto text = static_cast<juce::uint32>(good.getSize() - 9);
+    const auto withLength = [](juce::MemoryBlock b, juce::uint32 length) {
+        static_cast<juce::uint32*>(b.getData())[1] = juce::ByteOrder::swapIfBigEndian(length);
+        return b;
+    };
+    const juce::MemoryBlock withoutZero(bytes, good.getSize() - 1);
+    juce::MemoryBlock withMore(good);
+    withMore.append("trailing", 8);
+
+    struct Case {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    const Case cases[] = {
+        {"without the zero byte", withoutZero},
+        {"length counting the zero byte", withLength(good, text + 1)},
+        {"length far beyond the block", withLength(good, text + 1000)},
+        {"the largest length, without the zero byte", withLength(withoutZero, 0x7fffffff)},
+        {"bytes after the zero byte", withMore},
+        {"bytes after the zero byte, length counting them", withLength(withMore, text + 9)},
+    };
+    for (const auto& c : cases) {
+        ZQ48Processor b;
+        restore(b, c.block);
+        EXPECT_EQ(everything(b), everything(a)) << c.what;
+    }
+}
+
 TEST(HostState, BlocksThatAreNotStatesChangeNothing)
 {
     ZQ48Processor p;
@@ -227,14 +264,12 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
         {},
         juce::MemoryBlock(bytes, 8),
         juce::MemoryBlock(bytes, 9),
-        juce::MemoryBlock(bytes, static_cast<size_t>(size - 1)), // the zero byte cut off
         juce::MemoryBlock(bytes, static_cast<size_t>(size / 2)), // cut in the middle
         withMagic("VC1!"),
         withMagic("\0\0\0\0"),
         withLength(0),
         withLength(0x80000000u | static_cast<juce::uint32>(size - 9)),
-        withLength(static_cast<juce::uint32>(size - 9 + 1)),
-        withLength(static_cast<juce::uint32>(size - 9 - 1)), // says less than the text: no zero after it
+        withLength(static_cast<juce::uint32>(size - 9 - 1)), // says less than the text: the root never closes
         framed("<?xml version=\"1.0\"?><OTHER presetName=\"Foreign\" cables=\"[]\" midiMap=\"\"/>"),
         framed("<?xml version=\"1.0\"?><zq48 presetName=\"Case\"/>"),
         framed("not xml at all"),
@@ -261,7 +296,7 @@ TEST(HostState, BlocksThatAreNotStatesChangeNothing)
 }
 
 // States far larger than the instrument writes are refused before the
-// framework reads them: more than a megabyte of text, tens of thousands of
+// framework reads them: more text than maxStateBytes, tens of thousands of
 // attributes on one element (430 kB, which used to stall the restore for
 // seconds), or thousands of elements. One just within every limit is read.
 TEST(HostState, OversizedStatesAreRefusedAndChangeNothing)
@@ -300,7 +335,44 @@ TEST(HostState, OversizedStatesAreRefusedAndChangeNothing)
     ASSERT_LE(withinLimits.size(), static_cast<size_t>(maxStateBytes));
     restore(p, framed(withinLimits));
     EXPECT_EQ(notes, 1);
-    EXPECT_EQ(p.presetName.get().length(), maxStateBytes - 1000);
+    EXPECT_EQ(p.presetName.get(), juce::String(std::string(static_cast<size_t>(maxPresetNameLength), 'x')))
+        << "read, the name cut to what a patch keeps";
+}
+
+// The largest patch the readers keep (a cord between every pair of jacks that
+// may be joined, every colour and the name as long as a patch keeps them, of
+// the character that takes the most room once written) makes a state that a
+// fresh instance reads back whole; so does a preset that lists its cords
+// twice over.
+TEST(HostState, TheLargestPatchRoundTripsThroughAState)
+{
+    juce::var twice = largestPatchDocument();
+    juce::Array<juce::var> cords = *twice["cables"].getArray();
+    cords.addArray(cords);
+    twice.getDynamicObject()->setProperty("cables", cords);
+
+    for (const auto& document : {largestPatchDocument(), twice}) {
+        ZQ48Processor a;
+        a.applyPatch(Patch::fromVar(document));
+        const auto written = a.getCables();
+        ASSERT_EQ(written.size(), static_cast<size_t>(maxPatchCords));
+        const auto block = stateOf(a);
+        EXPECT_LE(block.getSize() - 9, static_cast<size_t>(maxStateBytes));
+        RecordProperty("stateBytes", static_cast<int>(block.getSize()));
+
+        ZQ48Processor b;
+        restore(b, block);
+        EXPECT_EQ(b.presetName.get(), a.presetName.get());
+        EXPECT_EQ(b.presetName.get().length(), maxPresetNameLength);
+        const auto read = b.getCables();
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t k = 0; k < read.size(); ++k) {
+            ASSERT_EQ(read[k].src, written[k].src) << k;
+            ASSERT_EQ(read[k].dst, written[k].dst) << k;
+            ASSERT_EQ(read[k].colour, written[k].colour) << k;
+        }
+        EXPECT_TRUE(stateOf(b) == block) << "saved again, byte for byte";
+    }
 }
 
 TEST(HostState, RandomBytesNeverCrashAndChangeNothing)
@@ -559,4 +631,74 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
     auto elements = [](int count) { return "<ZQ48>" + juce::String::repeatedString("<P/>", count - 1) + "</ZQ48>"; };
     EXPECT_TRUE(xmlIsPlain(elements(maxStateElements), 4));
     EXPECT_FALSE(xmlIsPlain(elements(maxStateElements + 1), 4));
+}
+
+namespace {
+
+// Whether two elements are the same but for text between elements: tag,
+// attributes in order with their values byte for byte, and the same child
+// elements.
+bool sameElements(const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes())
+        return false;
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+        if (a.getAttributeName(i) != b.getAttributeName(i) ||
+            std::strcmp(a.getAttributeValue(i).toRawUTF8(), b.getAttributeValue(i).toRawUTF8()) != 0)
+            return false;
+    std::vector<const juce::XmlElement*> childrenA, childrenB;
+    for (const auto* child : a.getChildIterator())
+        if (!child->isTextElement())
+            childrenA.push_back(child);
+    for (const auto* child : b.getChildIterator())
+        if (!child->isTextElement())
+            childrenB.push_back(child);
+    if (childrenA.size() != childrenB.size())
+        return false;
+    for (size_t i = 0; i < childrenA.size(); ++i)
+        if (!sameElements(*childrenA[i], *childrenB[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The reader makes of a state the elements the framework's XML reader makes
+// (the text between elements left out), in one pass: references in values,
+// either quote, nesting, a root that closes itself, every state of the fuzz
+// corpus and the state of the largest patch.
+TEST(StateBlob, ReadsTheElementsTheFrameworksReaderMakes)
+{
+    std::vector<std::string> texts = {
+        "<ZQ48/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZQ48 a=\"1\" b='2'><PARAM id=\"x\" value=\"0.5\"/></ZQ48>",
+        "<ZQ48 a=\"&lt;&gt;&amp;&quot;&apos;&#10;&#x41;&#x1F3B9;&#55357;\" b='\"' c=\"'\">text &amp; more</ZQ48>",
+        "<ZQ48 a=\"/> <b>\"/>",
+        "<ZQ48><a x=\"1\"><b><c y=\"&#233;t\xc3\xa9\"/></b>text</a><d/></ZQ48> trailing",
+        "<ZQ48 cables=\"[{&quot;src&quot;: &quot;vco1_saw&quot;}]\"></ZQ48>",
+    };
+    const juce::File corpus(ZQ48_HOST_STATE_CORPUS_DIR);
+    for (const auto& file : corpus.findChildFiles(juce::File::findFiles, false)) {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(file.loadFileAsData(block));
+        if (block.getSize() > 9)
+            texts.emplace_back(static_cast<const char*>(block.getData()) + 8,
+                               std::strlen(static_cast<const char*>(block.getData()) + 8));
+    }
+    ZQ48Processor largest;
+    largest.applyPatch(Patch::fromVar(largestPatchDocument()));
+    const auto state = stateOf(largest);
+    texts.emplace_back(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+
+    int read = 0;
+    for (const auto& text : texts) {
+        const auto ours = readStateXml(framedBytes(text).getData(), static_cast<int>(text.size() + 9));
+        if (ours == nullptr)
+            continue; // refused: nothing to compare
+        const auto theirs = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+        ASSERT_NE(theirs, nullptr) << text.substr(0, 200);
+        EXPECT_TRUE(sameElements(*ours, *theirs)) << text.substr(0, 200);
+        ++read;
+    }
+    EXPECT_GE(read, static_cast<int>(texts.size()) - 3);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "control_lookup.h"
 #include "patch.h"
@@ -111,7 +112,7 @@ TEST(Patch, CordsAreCheckedOneByOne)
         "vco1_saw",
         [1, 2],
         {"src": "mult1_1", "dst": "mult2_1", "color": "green"},
-        {"src": "vco1_saw", "dst": "vcf1_in", "color": "a colour of one's own"}
+        {"src": "vco2_saw", "dst": "vcf1_in", "color": "my own colour"}
     ]})"));
     ASSERT_EQ(patch.cables.size(), 3u);
     EXPECT_EQ(patch.cables[0].src, jackIndex("vco1_saw"));
@@ -121,10 +122,100 @@ TEST(Patch, CordsAreCheckedOneByOne)
     EXPECT_EQ(patch.cables[1].dst, jackIndex("mult2_1"));
     EXPECT_EQ(patch.cables[1].colour, "green");
     // Two cords into one input both stay; the text of a colour is kept whatever it is.
+    EXPECT_EQ(patch.cables[2].src, jackIndex("vco2_saw"));
     EXPECT_EQ(patch.cables[2].dst, jackIndex("vcf1_in"));
-    EXPECT_EQ(patch.cables[2].colour, "a colour of one's own");
+    EXPECT_EQ(patch.cables[2].colour, "my own colour");
 
     EXPECT_TRUE(Patch::fromVar(json(R"({"cables": {"src": "vco1_saw", "dst": "vcf1_in"}})")).cables.empty());
+}
+
+// Of several cords between the same two jacks, whatever their colours, only
+// the last is kept, where it stands: it is the one that routes (the last cord
+// into a jack does) and the one drawn on top, so the patch sounds and looks
+// as it did with all of them.
+TEST(Patch, ACordBetweenTwoJacksThatALaterCordJoinsAddsNothing)
+{
+    const Patch patch = Patch::fromVar(json(R"({"cables": [
+        {"src": "vco1_saw", "dst": "vcf1_in", "color": "red"},
+        {"src": "vco2_saw", "dst": "vcf1_in", "color": "yellow"},
+        {"src": "lfo1_out", "dst": "vco1_pwm", "color": "white"},
+        {"src": "vco1_saw", "dst": "vcf1_in", "color": "blue"},
+        {"src": "mult1_1", "dst": "mult2_1", "color": "green"},
+        {"src": "mult2_1", "dst": "mult1_1", "color": "green"},
+        {"src": "lfo1_out", "dst": "vco1_pwm", "color": "white"}
+    ]})"));
+    struct Kept {
+        const char* src;
+        const char* dst;
+        const char* colour;
+    };
+    const Kept kept[] = {{"vco2_saw", "vcf1_in", "yellow"},
+                         {"vco1_saw", "vcf1_in", "blue"},
+                         {"mult1_1", "mult2_1", "green"},
+                         {"mult2_1", "mult1_1", "green"}, // the other way round is another pair
+                         {"lfo1_out", "vco1_pwm", "white"}};
+    ASSERT_EQ(patch.cables.size(), std::size(kept));
+    for (size_t k = 0; k < std::size(kept); ++k) {
+        EXPECT_EQ(patch.cables[k].src, jackIndex(kept[k].src)) << k;
+        EXPECT_EQ(patch.cables[k].dst, jackIndex(kept[k].dst)) << k;
+        EXPECT_EQ(patch.cables[k].colour, kept[k].colour) << k;
+    }
+
+    // The routing is the one the whole list gave: vcf1_in fed by vco1_saw.
+    ZQ48Processor p;
+    p.applyPatch(patch);
+    EXPECT_EQ(p.publishedSource[static_cast<size_t>(jackIndex("vcf1_in"))].load(), jackIndex("vco1_saw"));
+}
+
+// A patch holds at most one cord for every pair of jacks a cord may join: from
+// any of the 72 outputs and 10 multiples into any of the 55 inputs and 10
+// multiples, a multiple never into itself.
+TEST(Patch, HoldsAtMostOneCordPerPairOfJacksThatMayBeJoined)
+{
+    int pairs = 0;
+    for (int src = 0; src < numJacks; ++src)
+        for (int dst = 0; dst < numJacks; ++dst)
+            pairs += cordMayJoin(src, dst) ? 1 : 0;
+    EXPECT_EQ(pairs, maxPatchCords);
+    EXPECT_EQ(maxPatchCords, 5320);
+
+    // Every pair of jacks in either direction, three times over.
+    juce::Array<juce::var> cords;
+    for (int round = 0; round < 3; ++round)
+        for (int a = 0; a < numJacks; ++a)
+            for (int b = 0; b < numJacks; ++b) {
+                auto* cord = new juce::DynamicObject();
+                cord->setProperty("src", jackDefs[a].id);
+                cord->setProperty("dst", jackDefs[b].id);
+                cords.add(juce::var(cord));
+            }
+    auto* document = new juce::DynamicObject();
+    document->setProperty("cables", cords);
+    EXPECT_EQ(Patch::fromVar(juce::var(document)).cables.size(), static_cast<size_t>(maxPatchCords));
+    EXPECT_EQ(Patch::fromVar(testing_support::largestPatchDocument()).cables.size(),
+              static_cast<size_t>(maxPatchCords));
+}
+
+// A colour name keeps its first 16 characters and a name its first 256, so
+// that what a patch holds has a bound; shorter ones stay as they are.
+TEST(Patch, ColoursAndNamesAreCutToWhatAPatchKeeps)
+{
+    const juce::String longColour = juce::String::repeatedString("abcdefgh", 5);
+    const juce::String longName = juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 300);
+    auto* cord = new juce::DynamicObject();
+    cord->setProperty("src", "vco1_saw");
+    cord->setProperty("dst", "vcf1_in");
+    cord->setProperty("color", longColour);
+    auto* document = new juce::DynamicObject();
+    document->setProperty("name", longName);
+    document->setProperty("cables", juce::Array<juce::var>{juce::var(cord)});
+    const Patch patch = Patch::fromVar(juce::var(document));
+    EXPECT_EQ(patch.name, longName.substring(0, 256));
+    ASSERT_EQ(patch.cables.size(), 1u);
+    EXPECT_EQ(patch.cables[0].colour, "abcdefghabcdefgh");
+
+    EXPECT_EQ(boundedPresetName("Short"), "Short");
+    EXPECT_EQ(boundedPresetName(longName).length(), maxPresetNameLength);
 }
 
 TEST(Patch, WriterKeysAndOrder)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef _WIN32
@@ -14,6 +15,7 @@
 #include "control_lookup.h"
 #include "preset_files.h"
 #include "processor_test_support.h"
+#include "safe_json.h"
 
 using namespace testing_support;
 
@@ -279,7 +281,8 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     write("spaces.json", "  \n\t ");
     write("deep.json", juce::String::repeatedString("[", 200000));
     write("deepobject.json", juce::String::repeatedString("{\"a\":", 100000));
-    write("big.json", "{\"name\": \"Big\", \"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + "\"}");
+    write("big.json", "{\"name\": \"Big\", \"pad\": \"" +
+                          juce::String::repeatedString("x", static_cast<int>(maxJsonBytes)) + "\"}");
     const unsigned char binary[] = {0x00, 0xff, 0xfe, 0x7b, 0x80, 0x81, 0x00, 0x5b, 0xc3};
     writeBytes("binary.json", binary, sizeof(binary));
     juce::StringArray names{"A", "Bee", "Bee", "d"}, files{"A.json", "b.json", "c.json", "d.json"};
@@ -335,6 +338,92 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
         p.loadProgram(32 + i);
         EXPECT_EQ(p.presetName.get(), names[i]);
     }
+}
+
+#if !JUCE_WINDOWS
+// A file name holds whatever bytes the file system gave it. The extension is
+// cut from those bytes first; then a name that is not UTF-8 is read as
+// Windows-1252, as the text of a preset file is. (Windows names are always
+// Unicode.)
+TEST_F(UserPresets, AFileNameThatIsNotUtf8LosesItsExtensionAndNothingElse)
+{
+    struct Case {
+        const char* file;
+        const char* name; // UTF-8
+    };
+    const Case cases[] = {
+        {"bad\xff\xfeutf8.json", "bad\xc3\xbf\xc3\xbeutf8"},
+        {"\xff\xfe.json", "\xc3\xbf\xc3\xbe"}, // not taken for a byte-order mark
+        {"caf\xe9.json", "caf\xc3\xa9"},
+        {"d\xc3\xa9j\xc3\xa0 vu.json", "d\xc3\xa9j\xc3\xa0 vu"}, // UTF-8 as it stands
+        {"two.dots.json", "two.dots"},
+    };
+    juce::StringArray expected;
+    for (const auto& c : cases) {
+        const std::string path = folder.getFullPathName().toStdString() + "/" + c.file;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fputs("{}", f);
+        std::fclose(f);
+        expected.add(juce::String::fromUTF8(c.name));
+    }
+    ZQ48Processor p;
+    auto names = userNames(p);
+    names.sort(false);
+    expected.sort(false);
+    EXPECT_EQ(names, expected);
+    // Loaded, each shows the name the list shows.
+    for (size_t i = 32; i < p.presets.size(); ++i) {
+        p.loadProgram(static_cast<int>(i));
+        EXPECT_EQ(p.presetName.get(), p.presets[i].name);
+    }
+}
+#endif
+
+// The largest patch the readers keep, saved, is listed again by the rescan,
+// selected, and loads back whole, in this instance and in a fresh one.
+TEST_F(UserPresets, TheLargestPatchRoundTripsThroughSaveAndTheRescan)
+{
+    ZQ48Processor p;
+    const Patch largest = Patch::fromVar(largestPatchDocument());
+    ASSERT_EQ(largest.cables.size(), static_cast<size_t>(maxPatchCords));
+    p.applyPatch(largest);
+    ASSERT_TRUE(p.saveUserPreset(largest.name));
+    const juce::File file = ZQ48Processor::userPresetFile(largest.name);
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_LE(file.getSize(), static_cast<juce::int64>(maxJsonBytes));
+    RecordProperty("presetBytes", static_cast<int>(file.getSize()));
+
+    ASSERT_EQ(p.presets.size(), 33u) << "listed";
+    EXPECT_EQ(p.getCurrentProgram(), 32) << "and selected";
+    EXPECT_EQ(p.presets[32].name, largest.name);
+    ZQ48Processor fresh;
+    ASSERT_EQ(fresh.presets.size(), 33u);
+    for (auto* instance : {&p, &fresh}) {
+        instance->loadProgram(32);
+        EXPECT_EQ(instance->presetName.get(), largest.name);
+        const auto cords = instance->getCables();
+        ASSERT_EQ(cords.size(), largest.cables.size());
+        for (size_t k = 0; k < cords.size(); ++k) {
+            ASSERT_EQ(cords[k].src, largest.cables[k].src) << k;
+            ASSERT_EQ(cords[k].dst, largest.cables[k].dst) << k;
+            ASSERT_EQ(cords[k].colour, largest.cables[k].colour) << k;
+        }
+    }
+}
+
+// A name is saved, shown and listed as a patch keeps it: its first 256 characters.
+TEST_F(UserPresets, ANameLongerThanAPatchKeepsIsSavedCut)
+{
+    ZQ48Processor p;
+    const juce::String name = juce::String::repeatedString("n", 300);
+    EXPECT_FALSE(ZQ48Processor::presetReplacedBySave(name).has_value());
+    ASSERT_TRUE(p.saveUserPreset(name));
+    EXPECT_EQ(p.presetName.get(), name.substring(0, maxPresetNameLength));
+    ASSERT_EQ(p.presets.size(), 33u);
+    EXPECT_EQ(p.presets[32].name, name.substring(0, maxPresetNameLength));
+    EXPECT_FALSE(ZQ48Processor::presetReplacedBySave(name).has_value())
+        << "saving it again replaces it without a question";
 }
 
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
@@ -437,7 +526,8 @@ TEST_F(UserPresets, NamesBecomeSafeFileNames)
         ZQ48Processor p;
         ASSERT_TRUE(p.saveUserPreset(longName));
         EXPECT_TRUE(folder.getChildFile(stem + ".json").existsAsFile());
-        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name, longName);
+        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name,
+                  longName.substring(0, maxPresetNameLength));
     }
 
     ZQ48Processor p;

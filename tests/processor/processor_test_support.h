@@ -61,6 +61,30 @@ inline std::unique_ptr<ZQ48Processor> settledProcessor()
     return p;
 }
 
+// The largest patch the readers keep, as a preset document: a cord between
+// every pair of jacks that may be joined, and every colour and the name as
+// long as a patch keeps them, made of the character that takes the most room
+// once written (U+10FFFF: twelve bytes as a JSON escape, ten as an XML
+// character reference).
+inline juce::var largestPatchDocument()
+{
+    const juce::String widest = juce::String::charToString(static_cast<juce::juce_wchar>(0x10ffff));
+    juce::Array<juce::var> cords;
+    for (int src = 0; src < numJacks; ++src)
+        for (int dst = 0; dst < numJacks; ++dst)
+            if (cordMayJoin(src, dst)) {
+                auto* cord = new juce::DynamicObject();
+                cord->setProperty("src", jackDefs[src].id);
+                cord->setProperty("dst", jackDefs[dst].id);
+                cord->setProperty("color", juce::String::repeatedString(widest, maxColourLength));
+                cords.add(juce::var(cord));
+            }
+    auto* document = new juce::DynamicObject();
+    document->setProperty("name", juce::String::repeatedString(widest, maxPresetNameLength));
+    document->setProperty("cables", cords);
+    return juce::var(document);
+}
+
 // Whether a keyboard voice plays the note with its gate on.
 inline bool sounding(const KeyboardController& kb, int note)
 {
