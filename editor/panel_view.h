@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cable_rope.h"
+#include "closable_menu.h"
 #include "panel_layout.h"
 #include "screen_background.h"
 
@@ -90,6 +91,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     juce::PopupMenu learnMenuItems(const juce::String& id) const;       // the menu as it would show now
     std::function<void(int)> learnMenuCallback(const juce::String& id); // guarded by the canvas's life
     void learnMenuFinished(const juce::String& id, int result);
+    juce::Component* openLearnMenu() const { return learnMenuShown.window(); }
 
     // Self-test.
     void runSelfTest();
@@ -148,6 +150,7 @@ class PanelView48 : public juce::Component, public juce::Timer {
     double paintPixels = 0;
     std::vector<int> controlState, ledState, meterState, keyState; // last state keys by list index
     ScreenBackground screenBackground;                             // the background at the screen's pixels
+    ClosableMenu learnMenuShown; // the MIDI learn menu while it is open; it closes with the canvas
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelView48)
 };

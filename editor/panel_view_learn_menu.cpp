@@ -28,8 +28,8 @@ void PanelView48::learnMenu(const juce::String& id)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
     const auto mouse = juce::Desktop::getMousePosition();
-    learnMenuItems(id).showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 1, 1}),
-                                     learnMenuCallback(id));
+    learnMenuShown.show(learnMenuItems(id), juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 1, 1}),
+                        learnMenuCallback(id));
 }
 
 std::function<void(int)> PanelView48::learnMenuCallback(const juce::String& id)

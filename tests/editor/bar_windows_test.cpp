@@ -337,8 +337,11 @@ TEST_F(BarWindows, ClosingTheEditorClosesItsOwnMenusAtOnceAndNoOthers)
     ASSERT_NE(otherMenu, nullptr);
     HideWatch otherWatch(*otherMenu, otherLook);
 
-    for (const bool settingsPage : {false, true}) {
-        SCOPED_TRACE(settingsPage ? "the Settings page's menu" : "the preset menu with a submenu");
+    enum class Owner { presetMenu, settingsPage, learnMenu };
+    for (const auto owner : {Owner::presetMenu, Owner::settingsPage, Owner::learnMenu}) {
+        SCOPED_TRACE(owner == Owner::settingsPage ? "the Settings page's menu"
+                     : owner == Owner::learnMenu  ? "the panel's MIDI learn menu"
+                                                  : "the preset menu with a submenu");
         if (f == nullptr) {
             f = std::make_unique<EditorFixture>();
             f->editor->addToDesktop(0);
@@ -346,12 +349,16 @@ TEST_F(BarWindows, ClosingTheEditorClosesItsOwnMenusAtOnceAndNoOthers)
         }
         juce::Component* menu = nullptr;
         juce::Component::SafePointer<juce::Component> submenu;
-        if (settingsPage) {
+        if (owner == Owner::settingsPage) {
             auto& page = f->editor->extView;
             f->editor->showPage(1);
             const auto& output = page.getRows()[9];
             page.mouseDown(mouseEvent(page, {output.x + 32, output.y + 32}, rightButton));
             menu = page.openMenu();
+        } else if (owner == Owner::learnMenu) {
+            auto& canvas = f->editor->panelView;
+            canvas.learnMenu("vcf1_cutoff");
+            menu = canvas.openLearnMenu();
         } else {
             bar().showPresetMenu();
             menu = bar().openMenu();
@@ -374,7 +381,7 @@ TEST_F(BarWindows, ClosingTheEditorClosesItsOwnMenusAtOnceAndNoOthers)
         EXPECT_TRUE(own == nullptr || (!own->isVisible() && !own->isCurrentlyModal()));
         EXPECT_EQ(submenu, nullptr);
         EXPECT_TRUE(watch.hidden);
-        if (!settingsPage) {
+        if (owner == Owner::presetMenu) {
             EXPECT_TRUE(watch.lookAlive) << "hidden before the bar's look-and-feel went";
             EXPECT_FALSE(watch.drewWithIt) << "hidden still drawing with the bar's look-and-feel";
         }
