@@ -1,15 +1,16 @@
 // ZQ48 side by side with a peer instrument, synthv1 (Debian's synthv1-lv2),
 // both loaded as plug-ins through JUCE's hosting, ZQ48 as its VST3 and the
-// peer as LV2, and rendered the same way: 48 kHz, host blocks of 512, an
-// eight-note chord held. The peer plays two detuned saws into its resonant
+// peer as LV2, and rendered the same way: 48 kHz, host blocks of 512 (or
+// the sizes asked for), an eight-note chord held. The peer plays two detuned saws into its resonant
 // 24 dB low-pass; ZQ48 plays its chord patch (two detuned saws into the
 // ladder, the engine benchmark's patch) in Poly 8.
 //
-// Runs are interleaved (peer, ZQ48 at each factor, peer, ...) and each
-// reports the CPU seconds its thread spent per second of audio; the medians
-// and the per-round ratios close the report.
+// Runs are interleaved (peer, ZQ48 at each factor, peer, ..., and so for
+// each block size) and each reports the CPU seconds its thread spent per
+// second of audio; the medians and the per-round ratios close the report.
 //
 //   peer_bench [--seconds S] [--rounds R]     interleaved rounds (default 2 s, 7 rounds)
+//   peer_bench ... --blocks 16,64,256,1024    host block sizes, interleaved within each round (default 512)
 //   peer_bench ... --zq48 PATH               another build's ZQ48.vst3 in place of this one's
 //   peer_bench --only zq48:F|synthv1 [--seconds S] [--released]
 //                                             one instrument alone for S seconds after loading and
@@ -30,7 +31,8 @@
 namespace {
 
 constexpr double rate = 48000;
-constexpr int block = 512;
+constexpr int defaultBlock = 512;
+int largestBlock = defaultBlock; // what the instruments are prepared for
 constexpr int chord[] = {48, 52, 55, 59, 62, 65, 69, 72};
 juce::String zq48Bundle = ZQ48_VST3_BUNDLE; // --zq48 PATH measures another build
 
@@ -62,13 +64,15 @@ struct Instrument {
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioBuffer<float> buffer;
 
-    // Renders `seconds` of audio; returns CPU seconds of this thread.
-    double render(double seconds, juce::MidiBuffer midi = {})
+    // Renders `seconds` of audio in host blocks of `block` samples; returns
+    // CPU seconds of this thread.
+    double render(double seconds, int block, juce::MidiBuffer midi = {})
     {
+        juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), block);
         const double start = threadSeconds();
         for (int done = 0; done < static_cast<int>(seconds * rate); done += block) {
-            buffer.clear();
-            plugin->processBlock(buffer, midi);
+            view.clear();
+            plugin->processBlock(view, midi);
             midi.clear();
         }
         return threadSeconds() - start;
@@ -94,7 +98,7 @@ std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormat& format,
         return nullptr;
     }
     juce::String error;
-    auto p = format.createInstanceFromDescription(*types[0], rate, block, error);
+    auto p = format.createInstanceFromDescription(*types[0], rate, largestBlock, error);
     if (p == nullptr)
         std::fprintf(stderr, "cannot load %s: %s\n", id.toRawUTF8(), error.toRawUTF8());
     return p;
@@ -104,9 +108,9 @@ bool prepare(Instrument& in)
 {
     auto& p = *in.plugin;
     p.enableAllBuses();
-    p.setPlayConfigDetails(0, 2, rate, block);
-    p.prepareToPlay(rate, block);
-    in.buffer.setSize(std::max(2, p.getTotalNumOutputChannels()), block);
+    p.setPlayConfigDetails(0, 2, rate, largestBlock);
+    p.prepareToPlay(rate, largestBlock);
+    in.buffer.setSize(std::max(2, p.getTotalNumOutputChannels()), largestBlock);
     return true;
 }
 
@@ -167,12 +171,12 @@ int runAlone(const std::string& which, double seconds, bool released)
     if (in == nullptr)
         return 1;
     if (released) {
-        in->render(0.5, notes(true, 1));
-        in->render(30.0, notes(false, 1)); // the note and every tail have died away
-        in->render(seconds);
+        in->render(0.5, defaultBlock, notes(true, 1));
+        in->render(30.0, defaultBlock, notes(false, 1)); // the note and every tail have died away
+        in->render(seconds, defaultBlock);
     } else {
-        in->render(1.0, notes(true));
-        in->render(seconds);
+        in->render(1.0, defaultBlock, notes(true));
+        in->render(seconds, defaultBlock);
     }
     return 0;
 }
@@ -189,6 +193,7 @@ int main(int argc, char** argv)
     int rounds = 7;
     std::string only;
     bool released = false;
+    std::vector<int> blocks;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc)
@@ -199,15 +204,22 @@ int main(int argc, char** argv)
             only = argv[++i];
         else if (a == "--released")
             released = true;
+        else if (a == "--blocks" && i + 1 < argc)
+            for (const auto& b : juce::StringArray::fromTokens(argv[++i], ",", ""))
+                blocks.push_back(juce::jlimit(1, 8192, b.getIntValue()));
         else if (a == "--zq48" && i + 1 < argc)
             zq48Bundle = argv[++i];
         else {
             std::fprintf(stderr,
-                         "usage: %s [--seconds S] [--rounds R] [--zq48 PATH] [--only zq48:F|synthv1 [--released]]\n",
+                         "usage: %s [--seconds S] [--rounds R] [--blocks N,N,...] [--zq48 PATH] [--only zq48:F|synthv1 "
+                         "[--released]]\n",
                          argv[0]);
             return 2;
         }
     }
+    if (blocks.empty())
+        blocks.push_back(defaultBlock);
+    largestBlock = std::max(defaultBlock, *std::max_element(blocks.begin(), blocks.end()));
     if (!only.empty())
         return runAlone(only, seconds, released);
 
@@ -218,35 +230,40 @@ int main(int argc, char** argv)
     for (auto& in : instruments) {
         if (in == nullptr)
             return 1;
-        in->render(1.0, notes(true)); // into the sustain
+        in->render(1.0, defaultBlock, notes(true)); // into the sustain
         std::printf("%-10s plays at %.1f dBFS RMS\n", in->label.c_str(),
-                    juce::Decibels::gainToDecibels(in->buffer.getRMSLevel(0, 0, block), -200.0f));
+                    juce::Decibels::gainToDecibels(in->buffer.getRMSLevel(0, 0, defaultBlock), -200.0f));
     }
 
-    std::map<std::string, std::vector<double>> cost;  // CPU seconds per second of audio
-    std::map<std::string, std::vector<double>> ratio; // ZQ48 over the peer, round by round
+    // By instrument and block size: CPU seconds per second of audio, and
+    // ZQ48 over the peer, round by round.
+    std::map<std::pair<std::string, int>, std::vector<double>> cost, ratio;
     for (int r = 0; r < rounds; ++r) {
-        double peer = 0;
-        for (auto& in : instruments) {
-            const double c = in->render(seconds) / seconds;
-            cost[in->label].push_back(c);
-            if (in->label == "synthv1")
-                peer = c;
-            else
-                ratio[in->label].push_back(c / peer);
-            std::printf("round %d  %-10s %.4f CPU s per s\n", r + 1, in->label.c_str(), c);
+        for (int block : blocks) {
+            double peer = 0;
+            for (auto& in : instruments) {
+                const double c = in->render(seconds, block) / seconds;
+                cost[{in->label, block}].push_back(c);
+                if (in->label == "synthv1")
+                    peer = c;
+                else
+                    ratio[{in->label, block}].push_back(c / peer);
+                std::printf("round %d  block %4d  %-10s %.4f CPU s per s\n", r + 1, block, in->label.c_str(), c);
+            }
         }
     }
     std::printf(
         "\nmedians over %d rounds of %.1f s (CPU seconds per second of audio; ratio to the peer of the same round)\n",
         rounds, seconds);
-    for (auto& in : instruments) {
-        const auto& c = cost[in->label];
-        std::printf("%-10s %.4f (min %.4f, max %.4f)", in->label.c_str(), median(c),
-                    *std::min_element(c.begin(), c.end()), *std::max_element(c.begin(), c.end()));
-        if (in->label != "synthv1")
-            std::printf("  ratio %.2f", median(ratio[in->label]));
-        std::printf("\n");
+    for (int block : blocks) {
+        for (auto& in : instruments) {
+            const auto& c = cost[{in->label, block}];
+            std::printf("block %4d  %-10s %.4f (min %.4f, max %.4f)", block, in->label.c_str(), median(c),
+                        *std::min_element(c.begin(), c.end()), *std::max_element(c.begin(), c.end()));
+            if (in->label != "synthv1")
+                std::printf("  ratio %.2f", median(ratio[{in->label, block}]));
+            std::printf("\n");
+        }
     }
     return 0;
 }
