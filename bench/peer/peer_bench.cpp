@@ -1,9 +1,9 @@
 // ZQ48 side by side with a peer instrument, synthv1 (Debian's synthv1-lv2),
 // both loaded as plug-ins through JUCE's hosting, ZQ48 as its VST3 and the
 // peer as LV2, and rendered the same way: 48 kHz, host blocks of 512 (or
-// the sizes asked for), an eight-note chord held. The peer plays two detuned saws into its resonant
-// 24 dB low-pass; ZQ48 plays its chord patch (two detuned saws into the
-// ladder, the engine benchmark's patch) in Poly 8.
+// the sizes asked for), an eight-note chord held. The peer plays two
+// detuned saws into its resonant 24 dB low-pass; ZQ48 plays its chord patch
+// (two detuned saws into the ladder, the engine benchmark's patch) in Poly 8.
 //
 // Runs are interleaved (peer, ZQ48 at each factor, peer, ..., and so for
 // each block size) and each reports the CPU seconds its thread spent per
