@@ -59,6 +59,28 @@ void ZQ48Engine::tickControl(float dt, double bps) noexcept
     tickSequencer(dt, bps);
 }
 
+bool ZQ48Engine::tickControlUnlessStill(float dt, double bps, int remaining, ControlStill& still) noexcept
+{
+    // Everything ticks at every sample for the reference the shortcuts must match.
+    if (!idleShortcuts) {
+        tickControl(dt, bps);
+        return true;
+    }
+    const bool keyboardTicks = !still.keyboard;
+    if (keyboardTicks) {
+        tickKeyboard();
+        still.keyboard = keyboard.settled();
+    }
+    if (!still.sequencer) {
+        tickSequencer(dt, bps);
+        if (sequencerStandsStill()) {
+            still.sequencer = true;
+            sequencer.passStill(remaining); // what the remaining control ticks would do
+        }
+    }
+    return keyboardTicks;
+}
+
 void ZQ48Engine::tickKeyboard() noexcept
 {
     // 1.-2. Keyboard voices into the keyboard jacks.
@@ -183,8 +205,9 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
                 std::fill(br, br + m * factor, quietRight);
             }
         } else {
+            ControlStill still;
             for (int i = 0; i < m; ++i) {
-                tickControl(dt, controlBps);
+                tickControlUnlessStill(dt, controlBps, m - 1 - i, still);
                 for (int j = 0; j < factor; ++j)
                     tickAudio(j == 0, bl[i * factor + j], br[i * factor + j]);
                 if (sampleTap != nullptr)

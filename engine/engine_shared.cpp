@@ -361,14 +361,14 @@ void ZQ48Engine::planQuiet() noexcept
     quietChunk = true;
 }
 
-bool ZQ48Engine::controlStandsStill() const noexcept
+bool ZQ48Engine::sequencerStandsStill() const noexcept
 {
     if (!sequencer.stoppedAndStill() || hasCord(jack::clk_ext))
         return false;
     for (int j = jack::seq_cp_start; j <= jack::seq_cp_end; ++j)
         if (hasCord(j))
             return false;
-    return keyboard.settled();
+    return true;
 }
 
 void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
@@ -379,25 +379,16 @@ void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
     bool lampsLit = true; // until a fade finds them all out
     bool smoothing = smoothStep(shSmoothed, shHeld, shSmooth) != shSmoothed;
     bool high = false;
-    bool still = false;         // the whole control tick stands still
-    bool keyboardStill = false; // its keyboard part does, after a first tick
+    ControlStill still;
 
     for (int i = 0; i < n; ++i) {
-        if (!still) {
+        if (!still.keyboard || !still.sequencer) {
             // A cord from a shared module into the sequencer reads what the
             // last internal sample left in its jack.
             if (i > 0 && controlCordsPlugged)
                 quietJacks(*this, high);
-            if (!keyboardStill) {
-                tickKeyboard();
+            if (tickControlUnlessStill(dt, bps, n - 1 - i, still))
                 fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
-                keyboardStill = keyboard.settled();
-            }
-            tickSequencer(dt, bps);
-            if (controlStandsStill()) {
-                still = true;
-                sequencer.passStill(n - 1 - i); // what the remaining control ticks would do
-            }
         }
         for (int j = 0; j < factor; ++j) {
             const float m = noiseDraw(noiseSeed);

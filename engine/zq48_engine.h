@@ -287,8 +287,8 @@ struct ZQ48Engine {
     // would (LFO and sweep phases, the LFO-1 fade, the noise generator, sample
     // and hold, pulse shaper), and write their jacks at the end of the chunk
     // (at every host sample while the sequencer reads them); the output is a
-    // constant. The keyboard and a stopped sequencer, once they stand still,
-    // are ticked once per chunk.
+    // constant. In every chunk, quiet or not, the keyboard and a stopped
+    // sequencer are ticked only until they stand still.
     // Test hook: false maps, ticks and runs everything at every sample, the
     // reverb and phaser included, as the reference the shortcuts must match.
     bool idleShortcuts = true;
@@ -359,9 +359,20 @@ struct ZQ48Engine {
     void tickControl(float dt, double bps) noexcept;
     void tickKeyboard() noexcept;                      // its keyboard part
     void tickSequencer(float dt, double bps) noexcept; // the rest: transport follow and sequencer
-    // After a control tick: further ones change nothing but the sequencer's
-    // edge timer until the next render call.
-    bool controlStandsStill() const noexcept;
+    // After a control tick: further ticks of the sequencer part change
+    // nothing but the sequencer's edge timer until the next render call.
+    bool sequencerStandsStill() const noexcept;
+    // Which parts of the control tick stand still in this piece of a render call.
+    struct ControlStill {
+        bool keyboard = false;
+        bool sequencer = false;
+    };
+    // The control tick of one host sample, leaving out the parts that stand
+    // still: the keyboard once it has settled, and a stopped sequencer with
+    // nothing plugged into its clock and control pulse inputs, which is told
+    // at once of the `remaining` host samples of the piece after this one.
+    // Returns whether the keyboard part ran.
+    bool tickControlUnlessStill(float dt, double bps, int remaining, ControlStill& still) noexcept;
 
     // Decides whether this render call is a quiet chunk.
     void planQuiet() noexcept;

@@ -373,3 +373,91 @@ TEST(IdleShortcuts, ANoteAfterAQuietStretchWithLfosIntoTheVoiceSoundsAtOnce)
         EXPECT_LE(step, reference) << factor << "x: no click";
     }
 }
+
+namespace {
+
+// Every jack the control tick writes, for every voice, after every host sample.
+struct ControlJackTrace {
+    std::vector<float> values;
+
+    static void tap(void* context, const ZQ48Engine& e, int)
+    {
+        auto& values = static_cast<ControlJackTrace*>(context)->values;
+        for (int j :
+             {jack::kb_cv1, jack::kb_cv2, jack::kb_cvout, jack::kb_gate, jack::kb_gateout, jack::kb_trig, jack::kb_vel})
+            for (int v = 0; v < maxVoices; ++v)
+                values.push_back(e.jackValue[j][v]);
+        for (int j : {jack::kb_bend, jack::kb_mod, jack::kb_at, jack::clk_out1, jack::clk_out2, jack::seq_startout,
+                      jack::seq_endout})
+            values.push_back(e.jackValue[j][0]);
+        for (int k = 0; k < Sequencer::numSteps; ++k)
+            values.push_back(e.jackValue[jack::step1_gate + 2 * k][0]);
+        for (const VoiceState& vs : e.voices)
+            values.push_back(vs.trigEdge ? 1.0f : 0.0f);
+        values.push_back(static_cast<float>(e.lfo1Fade));
+        values.push_back(e.status.clockLamp);
+    }
+};
+
+} // namespace
+
+// While voices sound, the keyboard once it has settled and a stopped
+// sequencer with nothing plugged into its clock and pulse inputs are ticked
+// once per render call: through glides, triggers, droop, bends, notes, the
+// host starting and stopping the sequencer and cords into its pulse inputs,
+// every sample, every control jack at every host sample and the running
+// state are those of an engine that ticks them at every sample.
+TEST(IdleShortcuts, ControlTicksLeftOutWhileVoicesSoundChangeNothing)
+{
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[2];
+        ControlJackTrace traces[2];
+        std::vector<float> out[2][2];
+        std::vector<double> state[2];
+        for (int k = 0; k < 2; ++k) {
+            engines[k] = makeEngine(factor);
+            ZQ48Engine& e = *engines[k];
+            SettingValues s;
+            s.voices = 4.0f; // Poly 8
+            applySettings(e, s);
+            e.idleShortcuts = k == 0;
+            e.sampleTap = &ControlJackTrace::tap;
+            e.sampleTapContext = &traces[k];
+            set(e, ctl::kb_portaon, 1);
+            set(e, ctl::kb_porta, 0.0f); // 25 ms: settles within the test
+            set(e, ctl::lfo1_keytrig, 0);
+            set(e, ctl::lfo1_delay, 0.5f);
+            set(e, ctl::vco1_mod1, 0.3f);
+
+            for (int note : {48, 52, 55, 59, 62})
+                e.keyboard.noteOn(note, 0.8f);
+            renderVarying(e, 9600, out[k][0], out[k][1], &state[k]); // glides and triggers end
+            e.keyboard.noteOff(52);
+            e.keyboard.noteOn(64, 0.6f);
+            e.bendInput = 0.3f;
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+
+            e.hostPlaying = true; // follows the transport: starts the sequencer
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.hostPlaying = false; // stops it, its START pulse still running
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+
+            e.keyboard.droop = true; // the released voice droops and never settles
+            e.keyboard.noteOff(48);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.keyboard.droop = false;
+
+            plug(e, jack::kb_trig, jack::seq_cp_start); // every new key starts the sequencer
+            plug(e, jack::kb_gate, jack::seq_cp_stop);
+            e.keyboard.noteOn(67, 0.9f);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.keyboard.noteOff(67);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+        }
+        EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(traces[0].values, traces[1].values), traces[1].values.size()) << factor << "x";
+        EXPECT_TRUE(state[0] == state[1]) << factor << "x";
+        EXPECT_GT(sig::rms(out[0][0]), 0.01) << factor << "x: the voices sound throughout";
+    }
+}
