@@ -158,6 +158,7 @@ void ZQ48Engine::mapParameters() noexcept
         e.decayCoef = onePoleCoeff(expMap(p(a + 1), 0.002f, 10.0f) * scale, r * 0.43478262f);
         e.sustain = p(a + 2) * 10.0f;
         e.releaseCoef = onePoleCoeff(expMap(p(a + 3), 0.002f, 10.0f) * scale, r * 0.43478262f);
+        e.coefs = {e.attackCoef, e.decayCoef, e.sustain, e.releaseCoef};
     }
 
     // LFOs.

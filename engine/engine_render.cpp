@@ -88,10 +88,9 @@ void ZQ48Engine::tickKeyboard() noexcept
     const float base = keyboard.pitchSemitones * 0.083333336f + keyboard.bendVolts;
     for (int v = 0; v < voicesInUse; ++v) {
         const KeyboardVoice& kv = keyboard.voices[v];
-        VoiceState& vs = voices[v];
         const bool t = kv.trigCountdown > 0;
-        vs.trigEdge = t && !vs.trigWas;
-        vs.trigWas = t;
+        trigEdge[v] = t && !trigWas[v];
+        trigWas[v] = t;
         const float cv1 = base + kv.cv1;
         jackValue[jack::kb_cv1][v] = cv1;
         jackValue[jack::kb_cv2][v] = base + kv.cv2;
@@ -295,14 +294,16 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
     prepare(sampleRate, blockSize, factor);
 
     // Everything prepare keeps carries on, unless it caught the bad value.
-    for (VoiceState& vs : voices) {
-        for (Envelope& e : vs.env) {
-            if (!std::isfinite(e.level)) {
-                e.level = 0;
-                e.stage = Envelope::idle;
-                e.gateWas = false; // a key still held starts a new attack
+    for (EnvelopeBank& bank : env) {
+        for (int v = 0; v < maxVoices; ++v) {
+            if (!std::isfinite(bank.level[v])) {
+                bank.level[v] = 0;
+                bank.stage[v] = EnvelopeBank::idle;
+                bank.gateWas[v] = 0; // a key still held starts a new attack
             }
         }
+    }
+    for (VoiceState& vs : voices) {
         resetIfNotFinite(vs.efLevel);
         resetIfNotFinite(vs.intLevel);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_table.h"
+#include "dsp/adsr_core.h"
 #include "dsp/ladder_filter.h"
 #include "dsp/lanes.h"
 #include "dsp/lfo_core.h"
@@ -26,35 +27,22 @@
 
 inline constexpr int maxVoices = 8;
 
-struct Envelope {
-    enum Stage : int32_t { idle = 0, attack = 1, decay = 2, release = 3 };
-    int32_t stage = idle;
-    // Volts. Double, so that a ten-second segment at 4x (a coefficient near
-    // 1e-6) keeps moving until it arrives instead of stalling short of its
-    // target when each step falls below half a float step.
-    double level = 0;
-    bool gateWas = false; // gate at the previous sample
-};
-
 struct EnvelopeParams {
     int32_t mode = 0;     // 0 Gate+Trig, 1 Gate, 2 Ext Gate
     float attackCoef = 0; // one-pole coefficients at the internal rate
     float decayCoef = 0;
     float sustain = 0; // volts
     float releaseCoef = 0;
+    AdsrCoefs coefs; // the same four as the envelopes use them, in double
 };
 
-// The per-voice state that runs one voice at a time: envelopes, follower,
-// integrator (double levels, see Envelope), the drift generator and the
-// keyboard trigger edge.
+// The per-voice state that runs one voice at a time: follower, integrator
+// (double level, see dsp/adsr_core.h) and the drift generator.
 struct VoiceState {
-    Envelope env[2];          // ADSR-1, ADSR-2
     float efLevel = 0;        // envelope follower level, volts
-    double intLevel = 0;      // integrator level, volts (double: a 3 s lag must arrive, see Envelope)
+    double intLevel = 0;      // integrator level, volts (double: a 3 s lag must arrive, as the envelopes)
     uint32_t driftRng = 1;    // drift random generator (xorshift)
     int32_t driftCounter = 0; // samples since the last drift target change
-    bool trigEdge = false;    // the keyboard trigger rose at this host sample
-    bool trigWas = false;     // the trigger at the previous host sample
 };
 
 // The state of the voices' oscillators, filters and drift, one voice per
@@ -120,6 +108,15 @@ struct ZQ48Engine {
 
     // 10.-12.
     VoiceState voices[maxVoices];
+    EnvelopeBank env[2]; // ADSR-1 and ADSR-2 of every voice
+    // The keyboard triggers: rose at this host sample, and high at the previous one.
+    bool trigEdge[maxVoices]{};
+    bool trigWas[maxVoices]{};
+    // Each voice's key gate in this render call, its keyboard gate or the
+    // MANUAL GATE, as a lane mask (all bits set or none); and whether any
+    // voice's trigger may rise in it.
+    int64_t keyGate[maxVoices]{};
+    bool triggersPending = false;
     VoiceLanes<dsp::F8> voiceLanes;         // oscillators, filters and drift of the eight voices
     float jackValue[numJacks][maxVoices]{}; // volts; shared outputs use slot 0
     bool polyJack[numJacks]{};              // the jack carries a different signal per voice
@@ -266,14 +263,14 @@ struct ZQ48Engine {
     bool utilitiesPatched = false;      // a cord enters the amplifier, follower or integrator
     // Lanes computed with a running group beyond the voices in use, kept as they were.
     int32_t unusedLanesFrom = 0, unusedLanesTo = 0;
-    static constexpr int numChainOutputs = 17;
-    static constexpr int16_t
-        chainOutputs[numChainOutputs] = {jack::vco1_sine, jack::vco1_tri, jack::vco1_saw, jack::vco1_pulse,
-                                         jack::vco2_sine, jack::vco2_tri, jack::vco2_saw, jack::vco2_pulse,
-                                         jack::vco3_sine, jack::vco3_tri, jack::vco3_saw, jack::vco3_pulse,
-                                         jack::rm_out,    jack::vcf1_out, jack::vcf2_out, jack::vca1_out,
-                                         jack::vca2_out}; // the jacks the lanes write
+    static constexpr int numChainOutputs = 19;
+    static constexpr int16_t chainOutputs[numChainOutputs] = {
+        jack::adsr1_out,  jack::adsr2_out, jack::vco1_sine, jack::vco1_tri,   jack::vco1_saw,
+        jack::vco1_pulse, jack::vco2_sine, jack::vco2_tri,  jack::vco2_saw,   jack::vco2_pulse,
+        jack::vco3_sine,  jack::vco3_tri,  jack::vco3_saw,  jack::vco3_pulse, jack::rm_out,
+        jack::vcf1_out,   jack::vcf2_out,  jack::vca1_out,  jack::vca2_out}; // the jacks the lanes write
     VoiceLanes<dsp::F8> savedLanes;
+    EnvelopeBank savedEnv[2];
     float savedSlots[numChainOutputs][maxVoices]{};
     SampleTap sampleTap = nullptr;
     void* sampleTapContext = nullptr;
@@ -400,7 +397,6 @@ struct ZQ48Engine {
     void recoverFromNonFinite() noexcept;
 
     // The parts of the voice chain that run one voice at a time.
-    void voiceEnvelopes(int voice, bool first) noexcept;
     void voiceDriftTargets(int voice, float targets[3]) noexcept; // volts
     void voiceUtilities(int voice) noexcept;
     void lfoLamps() noexcept;

@@ -392,8 +392,8 @@ struct ControlJackTrace {
             values.push_back(e.jackValue[j][0]);
         for (int k = 0; k < Sequencer::numSteps; ++k)
             values.push_back(e.jackValue[jack::step1_gate + 2 * k][0]);
-        for (const VoiceState& vs : e.voices)
-            values.push_back(vs.trigEdge ? 1.0f : 0.0f);
+        for (bool edge : e.trigEdge)
+            values.push_back(edge ? 1.0f : 0.0f);
         values.push_back(static_cast<float>(e.lfo1Fade));
         values.push_back(e.status.clockLamp);
     }

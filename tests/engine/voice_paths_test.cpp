@@ -138,6 +138,22 @@ const PatchCase patchCases[] = {
          set(e, ctl::adsr1_mode, 1);
          set(e, ctl::vcf1_lvl2, 0.5f);
      }},
+    {"ADSR-1 retriggered by the keys, ADSR-2 gated from a cord, quick segments", 4, 0, 2, 0,
+     [](ZQ48Engine& e) {
+         set(e, ctl::adsr1_mode, 0); // Gate+Trig
+         set(e, ctl::adsr1_a, 0.05f);
+         set(e, ctl::adsr1_d, 0.1f);
+         set(e, ctl::adsr1_s, 0.3f);
+         set(e, ctl::adsr1_r, 0.1f);
+         set(e, ctl::adsr2_mode, 2); // Ext Gate
+         set(e, ctl::adsr2_a, 0.0f);
+         set(e, ctl::adsr2_r, 0.05f);
+         set(e, ctl::lfo2_wave, 0); // square, 0 / 10 V
+         set(e, ctl::lfo2_freq, 0.9f);
+         plug(e, jack::lfo2_out, jack::adsr2_gate);
+         set(e, ctl::vca1_adsr, 1); // ADSR-2 plays VCA-1
+         set(e, ctl::vcf1_mod2, 0.6f);
+     }},
     {"glide in Poly 6", 3, 0, 2, 0,
      [](ZQ48Engine& e) {
          set(e, ctl::kb_portaon, 1);
@@ -179,6 +195,7 @@ Stereo renderThrough(const PatchCase& p, int factor, VoicePath path, ZQ48Engine*
     append(renderSeconds(e, 0.03));
     e.keyboard.noteOn(52, 0.5f);
     e.keyboard.noteOn(83, 0.7f);
+    e.keyboard.noteOn(70, 1.0f); // held already: its voice is retriggered
     append(renderSeconds(e, 0.03));
     // A non-finite state in one voice's filters resets those filters alone.
     e.voiceLanes.ladder.s[1][2] = std::numeric_limits<float>::quiet_NaN();
@@ -345,6 +362,62 @@ TEST(VoicePaths, StateVariableFilterLanesMatchTheCore)
                 }
             }
         }
+}
+
+// The envelope core on four lanes of doubles against one envelope per lane,
+// through random gates, retriggers, rates and sustain levels, from every
+// stage and from broken levels; and the lanes' state through the bank the
+// engine keeps it in.
+TEST(VoicePaths, EnvelopeLanesMatchOneEnvelope)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coin(0.0, 1.0), volts(-1.0, 12.0);
+    const double rates[] = {0.0, 1e-7, 2e-6, 0.001, 0.05, 0.3, 0.9999, 1.0};
+    auto rate = [&] { return coin(rng) < 0.8 ? rates[rng() % 8] : coin(rng); };
+    for (int run = 0; run < 50; ++run) {
+        EnvelopeBank bank;
+        for (int v = 0; v < 4; ++v) {
+            bank.stage[v] = static_cast<double>(rng() % 4);
+            const double r = coin(rng);
+            bank.level[v] = r < 0.05 ? kNaN : r < 0.1 ? 0.0 : r < 0.15 ? 9.9999999 : volts(rng);
+            bank.gateWas[v] = coin(rng) < 0.5 ? -1 : 0;
+        }
+        AdsrCore<double> one[4];
+        for (int v = 0; v < 4; ++v)
+            one[v].load(bank, v);
+        AdsrCore<dsp::D4> lanes;
+        lanes.load(bank, 0);
+        bool gate[4] = {};
+        for (int n = 0; n < 4000; ++n) {
+            AdsrCoefs c;
+            c.attack = rate();
+            c.decay = rate();
+            c.release = rate();
+            c.sustain = coin(rng) < 0.1 ? 0.0 : 10.0 * coin(rng);
+            bool retrigger[4];
+            for (int v = 0; v < 4; ++v) {
+                if (coin(rng) < 0.01)
+                    gate[v] = !gate[v];
+                retrigger[v] = coin(rng) < 0.005;
+                one[v].process(gate[v], retrigger[v], c);
+            }
+            lanes.process(AdsrCore<dsp::D4>::maskOf(gate, 0), AdsrCore<dsp::D4>::maskOf(retrigger, 0), c);
+            for (int v = 0; v < 4; ++v) {
+                ASSERT_EQ(std::memcmp(&lanes.level[v], &one[v].level, sizeof(double)), 0)
+                    << run << " at " << n << ", lane " << v << ": " << lanes.level[v] << " vs " << one[v].level;
+                ASSERT_EQ(lanes.stage[v], one[v].stage) << run << " at " << n << ", lane " << v;
+                ASSERT_EQ(lanes.gateWas[v] != 0, one[v].gateWas) << run << " at " << n << ", lane " << v;
+            }
+        }
+        lanes.store(bank, 0);
+        for (int v = 0; v < 4; ++v) {
+            AdsrCore<double> back;
+            back.load(bank, v);
+            EXPECT_EQ(std::memcmp(&back.level, &one[v].level, sizeof(double)), 0) << run;
+            EXPECT_EQ(back.stage, one[v].stage) << run;
+            EXPECT_EQ(back.gateWas, one[v].gateWas) << run;
+        }
+    }
 }
 
 // A filter's prewarped gain is kept while its cutoff stands still; a change
