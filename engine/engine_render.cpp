@@ -226,6 +226,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
         }
         done += m;
     }
+    putBackGroupLanes();
     restoreUnusedLanes();
 
     // 9. Guard: a chunk that is not finite becomes silence and the engine starts afresh.

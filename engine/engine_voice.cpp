@@ -168,6 +168,30 @@ void ZQ48Engine::planVoices() noexcept
             for (int v = unusedLanesFrom; v < unusedLanesTo; ++v)
                 savedSlots[k][v] = jackValue[chainOutputs[k]][v];
     }
+
+    // Narrower running groups take their lanes for the chunk.
+    for (int v = 0; v < maxVoices && groupWidth < 8; v += groupWidth) {
+        if (((groupsRunning >> (v / groupWidth)) & 1u) == 0)
+            continue;
+        if (groupWidth == 4)
+            dsp::copyLanesOut(groupLanes4[v / 4], voiceLanes, v);
+        else if (voiceComputed[v])
+            dsp::copyLanesOut(groupLanes1[v], voiceLanes, v);
+    }
+}
+
+void ZQ48Engine::putBackGroupLanes() noexcept
+{
+    if (groupWidth == 8)
+        return; // they ran in place
+    for (int v = 0; v < maxVoices; v += groupWidth) {
+        if (((groupsRunning >> (v / groupWidth)) & 1u) == 0)
+            continue;
+        if (groupWidth == 4)
+            dsp::copyLanesIn(voiceLanes, groupLanes4[v / 4], v);
+        else if (voiceComputed[v])
+            dsp::copyLanesIn(voiceLanes, groupLanes1[v], v);
+    }
 }
 
 void ZQ48Engine::restoreUnusedLanes() noexcept

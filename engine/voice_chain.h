@@ -247,19 +247,17 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
 }
 
 // The chain for the lanes first .. first + width - 1 of the engine's
-// eight-lane state: in place for eight lanes, through a copy of those lanes
-// for fewer.
+// eight-lane state: in place for eight lanes, on the group's own copy of its
+// lanes for fewer (ZQ48Engine::planVoices).
 template <typename T, typename D = double>
 inline void tickLanes(ZQ48Engine& e, int first, bool firstSample, float lfo1) noexcept
 {
-    if constexpr (dsp::widthOf<T> == 8) {
+    if constexpr (dsp::widthOf<T> == 8)
         tick<T, D>(e, e.voiceLanes, first, firstSample, lfo1);
-    } else {
-        VoiceLanes<T> st;
-        dsp::copyLanesOut(st, e.voiceLanes, first);
-        tick<T, D>(e, st, first, firstSample, lfo1);
-        dsp::copyLanesIn(e.voiceLanes, st, first);
-    }
+    else if constexpr (dsp::widthOf<T> == 4)
+        tick<T, D>(e, e.groupLanes4[first / 4], first, firstSample, lfo1);
+    else
+        tick<T, D>(e, e.groupLanes1[first], first, firstSample, lfo1);
 }
 
 } // namespace voice_chain

@@ -270,6 +270,11 @@ struct ZQ48Engine {
         jack::vco3_sine,  jack::vco3_tri,  jack::vco3_saw,  jack::vco3_pulse, jack::rm_out,
         jack::vcf1_out,   jack::vcf2_out,  jack::vca1_out,  jack::vca2_out}; // the jacks the lanes write
     VoiceLanes<dsp::F8> savedLanes;
+    // Groups narrower than eight lanes run on their own copies of their
+    // lanes through a render call: copied out by planVoices, put back by
+    // putBackGroupLanes.
+    VoiceLanes<dsp::F4> groupLanes4[2];
+    VoiceLanes<float> groupLanes1[maxVoices];
     EnvelopeBank savedEnv[2];
     float savedSlots[numChainOutputs][maxVoices]{};
     SampleTap sampleTap = nullptr;
@@ -389,7 +394,9 @@ struct ZQ48Engine {
     bool voiceMaySound(int v) const noexcept;
     // Decides which voices sleep and which lane groups run in this chunk.
     void planVoices() noexcept;
-    // Puts back the lanes beyond the voices in use after the chunk.
+    // After the chunk: the running groups' lanes back into voiceLanes, then
+    // the lanes beyond the voices in use as they were.
+    void putBackGroupLanes() noexcept;
     void restoreUnusedLanes() noexcept;
 
     // After a non-finite chunk: prepare again, and reset every piece of state

@@ -238,8 +238,74 @@ TEST(VoicePaths, OneVoiceFourLanesAndEightLanesGiveTheSameSamples)
                 EXPECT_EQ(std::memcmp(&engines[k]->voiceLanes, &engines[0]->voiceLanes, sizeof engines[0]->voiceLanes),
                           0)
                     << what << ": the voices' oscillator and filter states";
+                EXPECT_EQ(std::memcmp(engines[k]->env, engines[0]->env, sizeof engines[0]->env), 0)
+                    << what << ": the voices' envelopes";
             }
         }
+}
+
+// A voice group narrower than eight lanes runs on its own copy of its lanes
+// through a render call. Through voice counts that leave lanes of a group
+// unused, groups that fall asleep and wake, and chunks of every length, the
+// paths keep giving the same samples and leave the same state.
+TEST(VoicePaths, GroupsKeepTheirLanesThroughVoiceCountsSleepAndChunks)
+{
+    std::vector<VoicePath> paths = {VoicePath::oneVoice, VoicePath::fourLanes};
+    if (ZQ48Engine::fastestVoicePath() == VoicePath::eightLanes)
+        paths.push_back(VoicePath::eightLanes);
+    static constexpr int lengths[] = {32, 1, 57, 7, 13, 128};
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[3];
+        std::vector<float> out[3];
+        for (size_t k = 0; k < paths.size(); ++k) {
+            engines[k] = makeEngine(factor, 48000, 0.4f);
+            ZQ48Engine& e = *engines[k];
+            e.voicePath = paths[k];
+            set(e, ctl::vcf1_lvl2, 0.6f);
+            set(e, ctl::adsr1_r, 0.1f); // short releases: voices fall asleep
+            size_t chunks = 0;
+            auto play = [&](float voices, std::initializer_list<int> on, std::initializer_list<int> off, int frames) {
+                SettingValues s;
+                s.voices = voices;
+                s.drift = 0.4f;
+                applySettings(e, s);
+                for (int note : off)
+                    e.keyboard.noteOff(note);
+                for (int note : on)
+                    e.keyboard.noteOn(note, 0.8f);
+                for (int done = 0; done < frames; ++chunks) {
+                    const int n = std::min(lengths[chunks % 6], frames - done);
+                    float l[128], r[128];
+                    e.render(l, r, n);
+                    out[k].insert(out[k].end(), l, l + n);
+                    done += n;
+                }
+            };
+            play(4, {48, 52, 55, 59, 62, 65, 69, 72}, {}, 4000); // Poly 8, every lane
+            play(3, {}, {}, 4000);                               // Poly 6: lanes 6 and 7 unused
+            play(3, {}, {48, 52, 55, 59}, 12000);                // voices 0-3 asleep
+            play(2, {}, {62, 65, 69, 72}, 12000);                // Poly 4, everything asleep
+            play(2, {50}, {}, 4000);                             // one voice wakes
+            play(4, {60, 64}, {}, 4000);                         // Poly 8 again
+            play(0, {}, {}, 2000);                               // Duo: one voice
+            play(4, {67}, {}, 4000);
+        }
+        for (size_t k = 1; k < paths.size(); ++k) {
+            const std::string what = std::to_string(factor) + "x, " + std::to_string(static_cast<int>(paths[k])) +
+                                     " lanes against one voice";
+            ASSERT_EQ(out[k].size(), out[0].size());
+            size_t differing = 0;
+            for (size_t i = 0; i < out[0].size(); ++i)
+                differing += sameBits(out[k][i], out[0][i]) ? 0 : 1;
+            EXPECT_EQ(differing, 0u) << what;
+            EXPECT_EQ(std::memcmp(&engines[k]->voiceLanes, &engines[0]->voiceLanes, sizeof engines[0]->voiceLanes), 0)
+                << what;
+            EXPECT_EQ(std::memcmp(engines[k]->env, engines[0]->env, sizeof engines[0]->env), 0) << what;
+            EXPECT_EQ(std::memcmp(engines[k]->jackValue, engines[0]->jackValue, sizeof engines[0]->jackValue), 0)
+                << what;
+        }
+        EXPECT_GT(sig::rms(out[0]), 0.01);
+    }
 }
 
 // The primitives give on every lane what they give for one float.
