@@ -175,9 +175,12 @@ inline bool any(bool m) noexcept
 {
     return m;
 }
+// A vector mask read as two 64-bit words, which two moves and an or test.
 inline bool any(I4 m) noexcept
 {
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    uint64_t w[2];
+    std::memcpy(w, &m, sizeof w);
+    return (w[0] | w[1]) != 0;
 }
 inline bool any(I8 m) noexcept
 {
@@ -187,7 +190,8 @@ inline bool any(I8 m) noexcept
 }
 inline bool any(L4 m) noexcept
 {
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    const L4 halves = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+    return (halves[0] | halves[1]) != 0;
 }
 template <typename M> inline bool all(M m) noexcept
 {
