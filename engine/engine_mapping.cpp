@@ -164,6 +164,8 @@ void ZQ48Engine::mapParameters() noexcept
     // LFOs.
     lfo1Hz = expMap(p(ctl::lfo1_freq), 0.03f, 30.0f);
     lfo2Hz = expMap(p(ctl::lfo2_freq), 0.03f, 30.0f);
+    lfo1IncUnplugged = lfoIncrement(0.0f, lfo1Hz, r);
+    lfo2IncUnplugged = lfoIncrement(0.0f, lfo2Hz, r);
     lfo2Pw = p(ctl::lfo2_pw) * 0.8f + 0.1f;
     lfo1Wave = p.index(ctl::lfo1_wave, 4);
     lfo2Wave = p.index(ctl::lfo2_wave, 4);

@@ -206,6 +206,8 @@ struct ZQ48Engine {
     float stdInc = 0;       // standard oscillator phase step
     double sweepInc = 0;    // phaser sweep phase step
     float vcoMaxHz = 43200; // 0.45 x internalRate
+    // The LFOs' phase steps per internal sample with nothing in their CV inputs.
+    double lfo1IncUnplugged = 0, lfo2IncUnplugged = 0;
     // Per-chunk facts of the routing, so that modules whose outputs nothing
     // uses skip their work.
     bool mixerInUse = true;      // a cord enters the mixer
@@ -407,6 +409,14 @@ struct ZQ48Engine {
     void voiceDriftTargets(int voice, float targets[3]) noexcept; // volts
     void voiceUtilities(int voice) noexcept;
     void lfoLamps() noexcept;
+
+    // An LFO's phase step per internal sample for a voltage at its CV input:
+    // one octave per volt.
+    static double lfoIncrement(float cv, float hz, float rate) noexcept
+    {
+        const float f = dsp::fastExp2(dsp::clampf(cv, -10.0f, 10.0f)) * hz;
+        return static_cast<double>(f) / static_cast<double>(rate);
+    }
 
     // A lamp's peak follower: holds the larger of the new value and the decayed
     // previous one. A NaN never enters (the comparison fails and the decay wins).
