@@ -30,9 +30,9 @@ using I8 = int32_t __attribute__((vector_size(32)));
 using D4 = double __attribute__((vector_size(32)));
 using L4 = int64_t __attribute__((vector_size(32)));
 
-// Per sample type: its comparison result, its integer type and its lane count.
-template <typename T> struct LaneTraits;
-template <> struct LaneTraits<float> {
+// Per sample type: its comparison result, its integer type and its lane
+// count; one value (float, double, an integer) has one lane.
+template <typename T> struct LaneTraits {
     using Mask = bool;
     using Int = int32_t;
     static constexpr int width = 1;
@@ -47,22 +47,7 @@ template <> struct LaneTraits<F8> {
     using Int = I8;
     static constexpr int width = 8;
 };
-template <> struct LaneTraits<double> {
-    using Mask = bool;
-    using Int = int32_t;
-    static constexpr int width = 1;
-};
 template <> struct LaneTraits<D4> {
-    using Mask = L4;
-    using Int = L4;
-    static constexpr int width = 4;
-};
-template <> struct LaneTraits<int32_t> {
-    using Mask = bool;
-    using Int = int32_t;
-    static constexpr int width = 1;
-};
-template <> struct LaneTraits<L4> {
     using Mask = L4;
     using Int = L4;
     static constexpr int width = 4;
@@ -123,15 +108,7 @@ inline double select(bool m, double a, double b) noexcept
 {
     return m ? a : b;
 }
-inline int32_t select(bool m, int32_t a, int32_t b) noexcept
-{
-    return m ? a : b;
-}
 inline D4 select(L4 m, D4 a, D4 b) noexcept
-{
-    return selectLanes(m, a, b);
-}
-inline L4 select(L4 m, L4 a, L4 b) noexcept
 {
     return selectLanes(m, a, b);
 }
@@ -175,7 +152,7 @@ inline bool any(bool m) noexcept
 {
     return m;
 }
-// A vector mask read as two 64-bit words, which two moves and an or test.
+// A vector mask is read as two 64-bit words: two moves and an or to test.
 inline bool any(I4 m) noexcept
 {
     uint64_t w[2];
@@ -187,11 +164,6 @@ inline bool any(I8 m) noexcept
     const I4 lo = {m[0], m[1], m[2], m[3]};
     const I4 hi = {m[4], m[5], m[6], m[7]};
     return any(lo | hi);
-}
-inline bool any(L4 m) noexcept
-{
-    const L4 halves = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
-    return (halves[0] | halves[1]) != 0;
 }
 template <typename M> inline bool all(M m) noexcept
 {
