@@ -4,8 +4,8 @@
 // decay at 10 V; the decay approaches the sustain level while the gate is
 // held; a falling gate starts the release, which falls towards 0 V and ends
 // below 0.1 mV. D is double for one envelope or a lane vector of doubles for
-// one envelope per lane (dsp::D4); every lane performs the double operations of the
-// one-envelope form in the same order, so the two agree bit for bit.
+// one envelope per lane (dsp::D4); every lane performs the double operations
+// of the one-envelope form in the same order, so the two agree bit for bit.
 //
 // Levels are doubles, so that a ten-second segment at 4x (a coefficient near
 // 1e-6) keeps moving until it arrives instead of stalling short of its target
