@@ -12,10 +12,11 @@
 //   peer_bench [--seconds S] [--rounds R]     interleaved rounds (default 2 s, 7 rounds)
 //   peer_bench ... --blocks 16,64,256,1024    host block sizes, interleaved within each round (default 512)
 //   peer_bench ... --zq48 PATH               another build's ZQ48.vst3 in place of this one's
-//   peer_bench --only zq48:F|synthv1 [--seconds S] [--released]
-//                                             one instrument alone for S seconds after loading and
-//                                             one second of warm-up, for timing whole processes;
-//                                             --released: no note, after a note has died away
+//   peer_bench --only zq48:F|synthv1 [--seconds S] [--released] [--blocks N]
+//                                             one instrument alone for S seconds (in blocks of N)
+//                                             after loading and one second of warm-up, for timing
+//                                             whole processes; --released: no note, after a note
+//                                             has died away
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -161,7 +162,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-int runAlone(const std::string& which, double seconds, bool released)
+int runAlone(const std::string& which, double seconds, bool released, int block)
 {
     std::unique_ptr<Instrument> in;
     if (which == "synthv1")
@@ -173,10 +174,10 @@ int runAlone(const std::string& which, double seconds, bool released)
     if (released) {
         in->render(0.5, defaultBlock, notes(true, 1));
         in->render(30.0, defaultBlock, notes(false, 1)); // the note and every tail have died away
-        in->render(seconds, defaultBlock);
+        in->render(seconds, block);
     } else {
         in->render(1.0, defaultBlock, notes(true));
-        in->render(seconds, defaultBlock);
+        in->render(seconds, block);
     }
     return 0;
 }
@@ -221,7 +222,7 @@ int main(int argc, char** argv)
         blocks.push_back(defaultBlock);
     largestBlock = std::max(defaultBlock, *std::max_element(blocks.begin(), blocks.end()));
     if (!only.empty())
-        return runAlone(only, seconds, released);
+        return runAlone(only, seconds, released, blocks.front());
 
     std::vector<std::unique_ptr<Instrument>> instruments;
     instruments.push_back(loadPeer());
