@@ -281,8 +281,16 @@ void ZQ48Engine::mapParameters() noexcept
         return src < numJacks && src != jack::noise_white && src != jack::noise_pink && src != jack::rev_out &&
                src != jack::ps_out && src != jack::out_l && src != jack::out_r;
     };
+    // A VCO's jacks, from vco1_sine on: sine, triangle, sawtooth, pulse, then
+    // two inputs; its wave switch picks the same four in the same order.
+    static constexpr uint32_t shapeAt[6] = {
+        VcoCore<float>::sineShape, VcoCore<float>::triangleShape, 0, VcoCore<float>::pulseShape, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        vcoShapesRead[i] = shapeAt[std::clamp(vcoWave[i], 0, 3)];
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
+        if (src >= jack::vco1_sine && src <= jack::vco3_pulse)
+            vcoShapesRead[(src - jack::vco1_sine) / 6] |= shapeAt[(src - jack::vco1_sine) % 6];
         phaserHeard = phaserHeard || src == jack::ps_out;
         pinkHeard = pinkHeard || src == jack::noise_pink;
         // Into a multiple, or into a module that exists once for all voices.

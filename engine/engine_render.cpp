@@ -205,10 +205,16 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
             }
         } else {
             ControlStill still;
+            // Waveforms nobody reads are shaped at the call's last internal
+            // sample only (and at every one for the reference and the tap).
+            const bool shapeAll = !idleShortcuts || sampleTap != nullptr;
             for (int i = 0; i < m; ++i) {
                 tickControlUnlessStill(dt, controlBps, m - 1 - i, still);
-                for (int j = 0; j < factor; ++j)
+                const bool lastHostSample = done + i == n - 1;
+                for (int j = 0; j < factor; ++j) {
+                    everyVcoShape = shapeAll || (lastHostSample && j == factor - 1);
                     tickAudio(j == 0, bl[i * factor + j], br[i * factor + j]);
+                }
                 if (sampleTap != nullptr)
                     sampleTap(sampleTapContext, *this, done + i);
             }

@@ -176,13 +176,17 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
         const bool synced = i > 0 && e.hasCord(syncJack[i]);
         const T sync = synced ? readInput<T>(e, syncJack[i], first) : dsp::splat<T>(0.0f);
         VcoCore<T>& osc = st.vco[i];
-        osc.process(f, pw[i], sync, synced, e.vcoStrongSync[i], e.internalRate);
+        const unsigned shapes = e.everyVcoShape ? VcoCore<T>::allShapes : e.vcoShapesRead[i];
+        osc.process(f, pw[i], sync, synced, e.vcoStrongSync[i], e.internalRate, shapes);
 
         const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
-        setSlots(e, j, first, osc.sine);
-        setSlots(e, j + 1, first, osc.tri);
+        if (shapes & VcoCore<T>::sineShape)
+            setSlots(e, j, first, osc.sine);
+        if (shapes & VcoCore<T>::triangleShape)
+            setSlots(e, j + 1, first, osc.tri);
         setSlots(e, j + 2, first, osc.saw);
-        setSlots(e, j + 3, first, osc.pulse);
+        if (shapes & VcoCore<T>::pulseShape)
+            setSlots(e, j + 3, first, osc.pulse);
         // Sine and triangle as they are, sawtooth and pulse centred on 0 V.
         bus[i] = e.vcoWave[i] == 0   ? osc.sine
                  : e.vcoWave[i] == 1 ? osc.tri

@@ -227,6 +227,13 @@ struct ZQ48Engine {
     // and every such cord comes from a module that follows quietly, or from a multiple.
     bool controlCordsPlugged = true;
     bool controlCordsFollowQuietly = false;
+    // Per VCO, the waveforms besides the sawtooth that something reads while a
+    // render call runs (VcoCore::Shapes): the one on its bus and those a cord
+    // takes from its jacks. The others are shaped at the call's last internal
+    // sample only, so that between calls every jack holds what the last
+    // sample gives.
+    uint32_t vcoShapesRead[3]{};
+    bool everyVcoShape = true; // this internal sample shapes every waveform
     bool reverbSilent = false; // the reverb has rung out; checked at every render call
     bool phaserSilent = false; // the phaser holds only zeros; checked at every render call
 

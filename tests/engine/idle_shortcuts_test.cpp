@@ -461,3 +461,88 @@ TEST(IdleShortcuts, ControlTicksLeftOutWhileVoicesSoundChangeNothing)
         EXPECT_GT(sig::rms(out[0][0]), 0.01) << factor << "x: the voices sound throughout";
     }
 }
+
+// A VCO shapes at every sample only the waveforms something reads (the one
+// on its bus, those a cord takes from its jacks); the others it shapes at the
+// last internal sample of a render call, so that between calls every jack
+// holds what the last sample gives. Cords plugged between calls into inputs
+// read before or after the VCO in the order, and wave switches turned, find
+// the same values and give the same samples as shaping every waveform always.
+TEST(IdleShortcuts, WaveformsNobodyReadsStandInTheirJacksBetweenRenderCalls)
+{
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[2];
+        std::vector<float> out[2][2];
+        bool sameJacks = true, sameLanes = true;
+        for (int k = 0; k < 2; ++k) {
+            engines[k] = makeEngine(factor);
+            SettingValues s;
+            s.voices = 3.0f; // Poly 6: lanes beyond the voices in use too
+            s.drift = 0.3f;
+            applySettings(*engines[k], s);
+            engines[k]->idleShortcuts = k == 0;
+        }
+        auto both = [&](auto change) {
+            for (auto& e : engines)
+                change(*e);
+        };
+        auto play = [&](size_t frames) {
+            for (int k = 0; k < 2; ++k)
+                renderVarying(*engines[k], frames, out[k][0], out[k][1]);
+            // Every jack but the pink noise's, which is left unwritten while no cord takes it.
+            for (int j = 0; j < numJacks; ++j)
+                if (j != jack::noise_pink)
+                    sameJacks = sameJacks && std::memcmp(engines[0]->jackValue[j], engines[1]->jackValue[j],
+                                                         sizeof engines[0]->jackValue[j]) == 0;
+            sameLanes = sameLanes && std::memcmp(&engines[0]->voiceLanes, &engines[1]->voiceLanes,
+                                                 sizeof engines[0]->voiceLanes) == 0;
+        };
+
+        both([](ZQ48Engine& e) {
+            set(e, ctl::vcf1_lvl2, 0.6f);
+            set(e, ctl::vco1_mod2, 0.4f);
+            for (int note : {48, 55, 60, 64, 67})
+                e.keyboard.noteOn(note, 0.8f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) { plug(e, jack::vco3_tri, jack::vco1_ext); }); // read before VCO-3 runs
+        play(3000);
+        both([](ZQ48Engine& e) {
+            set(e, ctl::vco1_wave, 3); // pulse, its width from VCO-2's sine
+            set(e, ctl::vco1_pwm, 0.7f);
+            plug(e, jack::vco2_sine, jack::vco1_pwm);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            e.cableSource[jack::vco1_ext] = -1;
+            e.cableSource[jack::vco1_pwm] = -1;
+            e.updatePolyRouting();
+            set(e, ctl::vco2_wave, 1); // triangle
+            set(e, ctl::vco3_wave, 0); // sine
+            set(e, ctl::vcf1_lvl3, 0.5f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            plug(e, jack::vco1_pulse, jack::vco3_sync);
+            plug(e, jack::vco2_pulse, jack::mult1_1);
+            plug(e, jack::mult1_2, jack::vcf2_in);
+            set(e, ctl::vcf2_lvl5, 0.6f);
+            set(e, ctl::vca1_lvl2, 0.5f);
+            plug(e, jack::vco1_tri, jack::rm_y);
+            set(e, ctl::rm_y, 3); // Ext
+            set(e, ctl::vcf2_lvl4, 0.5f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            for (int note : {48, 55, 60})
+                e.keyboard.noteOff(note);
+        });
+        play(3000);
+
+        EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << factor << "x";
+        EXPECT_TRUE(sameJacks) << factor << "x: every jack after every render call";
+        EXPECT_TRUE(sameLanes) << factor << "x: the oscillators' state after every render call";
+        EXPECT_GT(sig::rms(out[0][0]), 0.01) << factor << "x";
+    }
+}
