@@ -185,7 +185,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     expectedPpq = hostPlaying ? position + static_cast<double>(n) * bps : -1e9;
 
     // 7.-8. Ticks at the host and internal rates, then decimation.
-    planVoices();
+    planVoices(n);
     planQuiet();
     const double controlBps = hostClock ? bps : -1.0;
     // A quiet chunk of 0 V into decimators that hold only zeros gives exactly 0 V.
@@ -234,6 +234,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     }
     putBackGroupLanes();
     restoreUnusedLanes();
+    finishDriftCounters();
 
     // 9. Guard: a chunk that is not finite becomes silence and the engine starts afresh.
     float sum = 0.0f;

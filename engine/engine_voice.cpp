@@ -3,6 +3,8 @@
 // voice at a time, four or eight voices per vector) and sleeping voices.
 // The chain itself is voice_chain.h.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dsp/primitives.h"
@@ -120,7 +122,7 @@ bool ZQ48Engine::voiceMaySound(int v) const noexcept
     return utilitiesPatched || vs.efLevel != 0.0f || vs.intLevel != 0.0;
 }
 
-void ZQ48Engine::planVoices() noexcept
+void ZQ48Engine::planVoices(int hostSamples) noexcept
 {
     const int n = voicesInUse;
     // One voice alone runs fastest without lanes.
@@ -142,6 +144,7 @@ void ZQ48Engine::planVoices() noexcept
 
     // With no cord into them and nothing left to follow, the amplifier,
     // follower, integrator and mixer hold 0 V for the whole chunk.
+    utilitiesRunning = 0;
     for (int v = 0; v < n; ++v) {
         const VoiceState& vs = voices[v];
         utilitiesSettled[v] = !utilitiesPatched && !mixerInUse && vs.efLevel == 0.0f && vs.intLevel == 0.0 &&
@@ -150,7 +153,17 @@ void ZQ48Engine::planVoices() noexcept
                               jackValue[jack::mix_inv][v] == 0.0f;
         if (v == 0 && utilitiesSettled[0])
             status.efLevel = 0.0f;
+        if (voiceComputed[v] && !utilitiesSettled[v])
+            utilitiesRunning |= 1u << v;
     }
+
+    // Each computed voice counts an internal sample towards its next drift
+    // target; when none of them gets there in this call, they count all at
+    // the end.
+    driftStepsLeft = std::max(hostSamples, 0) * factor;
+    driftCountersWait = idleShortcuts;
+    for (int v = 0; v < n; ++v)
+        driftCountersWait = driftCountersWait && (!voiceComputed[v] || voices[v].driftCounter + driftStepsLeft <= 4095);
 
     reverbSilent = reverb.silent();
     phaserSilent = phaser.silent();
@@ -178,6 +191,16 @@ void ZQ48Engine::planVoices() noexcept
         else if (voiceComputed[v])
             dsp::copyLanesOut(groupLanes1[v], voiceLanes, v);
     }
+}
+
+void ZQ48Engine::finishDriftCounters() noexcept
+{
+    if (!driftCountersWait)
+        return;
+    for (int v = 0; v < voicesInUse; ++v)
+        if (voiceComputed[v])
+            voices[v].driftCounter += driftStepsLeft;
+    driftCountersWait = false;
 }
 
 void ZQ48Engine::putBackGroupLanes() noexcept
@@ -234,10 +257,8 @@ void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
 
     // The amplifier, follower, integrator and mixer of a voice with nothing
     // plugged into them and nothing left to settle give 0 V, as they hold.
-    for (int v = 0; v < voicesInUse; ++v) {
-        if (voiceComputed[v] && !utilitiesSettled[v])
-            voiceUtilities(v);
-    }
+    for (uint32_t running = utilitiesRunning; running != 0; running &= running - 1)
+        voiceUtilities(std::countr_zero(running));
 
     if (!voiceComputed[0]) {
         fadeVoiceLamps();

@@ -142,8 +142,9 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
     for (int v = first; v < (dsp::widthOf<D> == 1 ? end : first + width); v += dsp::widthOf<D>)
         envelopes<D>(e, v, firstSample);
 
-    // The drift generators' new targets, one voice at a time.
-    for (int v = first; v < end; ++v) {
+    // The drift generators' new targets, one voice at a time (counted at the
+    // end of the render call when none is due in it).
+    for (int v = first; v < end && !e.driftCountersWait; ++v) {
         if (++e.voices[v].driftCounter > 4095) {
             e.voices[v].driftCounter = 0;
             float targets[3];

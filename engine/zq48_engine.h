@@ -266,10 +266,15 @@ struct ZQ48Engine {
     bool voiceAwake[maxVoices]{};
     bool voiceComputed[maxVoices]{};    // the voice's chain runs in this chunk (its group runs)
     bool utilitiesSettled[maxVoices]{}; // amplifier, follower, integrator and mixer hold 0 V this chunk
-    int32_t groupWidth = 8;             // voices per lane group in this chunk
-    uint32_t groupsRunning = 0;         // bit g: lane group g runs in this chunk
-    bool voiceJacksFeedShared = false;  // a cord takes a voice's signal to a shared module
-    bool utilitiesPatched = false;      // a cord enters the amplifier, follower or integrator
+    uint32_t utilitiesRunning = 0;      // bit v: voice v is computed and its utilities are not settled
+    // No computed voice's drift generator draws in this call: the counters
+    // move on by driftStepsLeft at its end instead of sample by sample.
+    bool driftCountersWait = false;
+    int32_t driftStepsLeft = 0;
+    int32_t groupWidth = 8;            // voices per lane group in this chunk
+    uint32_t groupsRunning = 0;        // bit g: lane group g runs in this chunk
+    bool voiceJacksFeedShared = false; // a cord takes a voice's signal to a shared module
+    bool utilitiesPatched = false;     // a cord enters the amplifier, follower or integrator
     // Lanes computed with a running group beyond the voices in use, kept as they were.
     int32_t unusedLanesFrom = 0, unusedLanesTo = 0;
     static constexpr int numChainOutputs = 19;
@@ -401,8 +406,11 @@ struct ZQ48Engine {
 
     // Whether voice v sounds or may start sounding within this chunk.
     bool voiceMaySound(int v) const noexcept;
-    // Decides which voices sleep and which lane groups run in this chunk.
-    void planVoices() noexcept;
+    // Decides which voices sleep and which lane groups run in a render call
+    // of n host samples.
+    void planVoices(int n) noexcept;
+    // After the call: the drift counters of the voices that ran move on at once.
+    void finishDriftCounters() noexcept;
     // After the chunk: the running groups' lanes back into voiceLanes, then
     // the lanes beyond the voices in use as they were.
     void putBackGroupLanes() noexcept;
