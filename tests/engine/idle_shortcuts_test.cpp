@@ -189,6 +189,10 @@ void recordState(const ZQ48Engine& e, std::vector<double>& state)
                      double(e.jackValue[jack::mult2_1][0]),
                      double(e.status.lfo1Lamp)})
         state.push_back(x);
+    for (const VoiceState& vs : e.voices) {
+        state.push_back(vs.driftCounter);
+        state.push_back(vs.driftRng);
+    }
 }
 
 // Renders frames in chunks of varying length; counts the quiet chunks.
