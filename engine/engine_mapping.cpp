@@ -158,11 +158,14 @@ void ZQ48Engine::mapParameters() noexcept
         e.decayCoef = onePoleCoeff(expMap(p(a + 1), 0.002f, 10.0f) * scale, r * 0.43478262f);
         e.sustain = p(a + 2) * 10.0f;
         e.releaseCoef = onePoleCoeff(expMap(p(a + 3), 0.002f, 10.0f) * scale, r * 0.43478262f);
+        e.coefs = {e.attackCoef, e.decayCoef, e.sustain, e.releaseCoef};
     }
 
     // LFOs.
     lfo1Hz = expMap(p(ctl::lfo1_freq), 0.03f, 30.0f);
     lfo2Hz = expMap(p(ctl::lfo2_freq), 0.03f, 30.0f);
+    lfo1IncUnplugged = lfoIncrement(0.0f, lfo1Hz, r);
+    lfo2IncUnplugged = lfoIncrement(0.0f, lfo2Hz, r);
     lfo2Pw = p(ctl::lfo2_pw) * 0.8f + 0.1f;
     lfo1Wave = p.index(ctl::lfo1_wave, 4);
     lfo2Wave = p.index(ctl::lfo2_wave, 4);
@@ -278,8 +281,16 @@ void ZQ48Engine::mapParameters() noexcept
         return src < numJacks && src != jack::noise_white && src != jack::noise_pink && src != jack::rev_out &&
                src != jack::ps_out && src != jack::out_l && src != jack::out_r;
     };
+    // A VCO's jacks, from vco1_sine on: sine, triangle, sawtooth, pulse, then
+    // two inputs; its wave switch picks the same four in the same order.
+    static constexpr uint32_t shapeAt[6] = {
+        VcoCore<float>::sineShape, VcoCore<float>::triangleShape, 0, VcoCore<float>::pulseShape, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        vcoShapesRead[i] = shapeAt[std::clamp(vcoWave[i], 0, 3)];
     for (int j = 0; j < numJacks; ++j) {
         const int src = cableSource[j];
+        if (src >= jack::vco1_sine && src <= jack::vco3_pulse)
+            vcoShapesRead[(src - jack::vco1_sine) / 6] |= shapeAt[(src - jack::vco1_sine) % 6];
         phaserHeard = phaserHeard || src == jack::ps_out;
         pinkHeard = pinkHeard || src == jack::noise_pink;
         // Into a multiple, or into a module that exists once for all voices.

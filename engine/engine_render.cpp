@@ -59,6 +59,28 @@ void ZQ48Engine::tickControl(float dt, double bps) noexcept
     tickSequencer(dt, bps);
 }
 
+bool ZQ48Engine::tickControlUnlessStill(float dt, double bps, int remaining, ControlStill& still) noexcept
+{
+    // Everything ticks at every sample for the reference the shortcuts must match.
+    if (!idleShortcuts) {
+        tickControl(dt, bps);
+        return true;
+    }
+    const bool keyboardTicks = !still.keyboard;
+    if (keyboardTicks) {
+        tickKeyboard();
+        still.keyboard = keyboard.settled();
+    }
+    if (!still.sequencer) {
+        tickSequencer(dt, bps);
+        if (sequencerStandsStill()) {
+            still.sequencer = true;
+            sequencer.passStill(remaining); // what the remaining control ticks would do
+        }
+    }
+    return keyboardTicks;
+}
+
 void ZQ48Engine::tickKeyboard() noexcept
 {
     // 1.-2. Keyboard voices into the keyboard jacks.
@@ -66,10 +88,9 @@ void ZQ48Engine::tickKeyboard() noexcept
     const float base = keyboard.pitchSemitones * 0.083333336f + keyboard.bendVolts;
     for (int v = 0; v < voicesInUse; ++v) {
         const KeyboardVoice& kv = keyboard.voices[v];
-        VoiceState& vs = voices[v];
         const bool t = kv.trigCountdown > 0;
-        vs.trigEdge = t && !vs.trigWas;
-        vs.trigWas = t;
+        trigEdge[v] = t && !trigWas[v];
+        trigWas[v] = t;
         const float cv1 = base + kv.cv1;
         jackValue[jack::kb_cv1][v] = cv1;
         jackValue[jack::kb_cv2][v] = base + kv.cv2;
@@ -164,7 +185,7 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
     expectedPpq = hostPlaying ? position + static_cast<double>(n) * bps : -1e9;
 
     // 7.-8. Ticks at the host and internal rates, then decimation.
-    planVoices();
+    planVoices(n);
     planQuiet();
     const double controlBps = hostClock ? bps : -1.0;
     // A quiet chunk of 0 V into decimators that hold only zeros gives exactly 0 V.
@@ -183,10 +204,17 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
                 std::fill(br, br + m * factor, quietRight);
             }
         } else {
+            ControlStill still;
+            // Waveforms nobody reads are shaped at the call's last internal
+            // sample only (and at every one for the reference and the tap).
+            const bool shapeAll = !idleShortcuts || sampleTap != nullptr;
             for (int i = 0; i < m; ++i) {
-                tickControl(dt, controlBps);
-                for (int j = 0; j < factor; ++j)
+                tickControlUnlessStill(dt, controlBps, m - 1 - i, still);
+                const bool lastHostSample = done + i == n - 1;
+                for (int j = 0; j < factor; ++j) {
+                    everyVcoShape = shapeAll || (lastHostSample && j == factor - 1);
                     tickAudio(j == 0, bl[i * factor + j], br[i * factor + j]);
+                }
                 if (sampleTap != nullptr)
                     sampleTap(sampleTapContext, *this, done + i);
             }
@@ -204,7 +232,9 @@ void ZQ48Engine::render(float* left, float* right, int n) noexcept
         }
         done += m;
     }
+    putBackGroupLanes();
     restoreUnusedLanes();
+    finishDriftCounters();
 
     // 9. Guard: a chunk that is not finite becomes silence and the engine starts afresh.
     float sum = 0.0f;
@@ -272,14 +302,16 @@ void ZQ48Engine::recoverFromNonFinite() noexcept
     prepare(sampleRate, blockSize, factor);
 
     // Everything prepare keeps carries on, unless it caught the bad value.
-    for (VoiceState& vs : voices) {
-        for (Envelope& e : vs.env) {
-            if (!std::isfinite(e.level)) {
-                e.level = 0;
-                e.stage = Envelope::idle;
-                e.gateWas = false; // a key still held starts a new attack
+    for (EnvelopeBank& bank : env) {
+        for (int v = 0; v < maxVoices; ++v) {
+            if (!std::isfinite(bank.level[v])) {
+                bank.level[v] = 0;
+                bank.stage[v] = EnvelopeBank::idle;
+                bank.gateWas[v] = 0; // a key still held starts a new attack
             }
         }
+    }
+    for (VoiceState& vs : voices) {
         resetIfNotFinite(vs.efLevel);
         resetIfNotFinite(vs.intLevel);
     }

@@ -58,11 +58,11 @@ inline float triangleOf(float phase) noexcept
     return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
 }
 
-// An LFO's phase step: one octave per volt at its CV input.
-inline double lfoIncrement(const ZQ48Engine& e, int cvJack, float hz) noexcept
+// An LFO's phase step: one octave per volt at its CV input, mapped once
+// while nothing is plugged into it.
+inline double lfoStep(const ZQ48Engine& e, int cvJack, float hz, double unplugged) noexcept
 {
-    const float f = fastExp2(dsp::clampf(e.readInputSummed(cvJack), -10.0f, 10.0f)) * hz;
-    return static_cast<double>(f) / static_cast<double>(e.internalRate);
+    return e.hasCord(cvJack) ? ZQ48Engine::lfoIncrement(e.readInputSummed(cvJack), hz, e.internalRate) : unplugged;
 }
 
 // LFO-1's delay fade, one internal sample on.
@@ -254,13 +254,13 @@ void ZQ48Engine::tickAudio(bool first, float& left, float& right) noexcept
     }
 
     // 2. LFO-1, one octave per volt, faded in after each phrase start over its delay time.
-    lfo1.advance(lfoIncrement(*this, jack::lfo1_cv, lfo1Hz));
+    lfo1.advance(lfoStep(*this, jack::lfo1_cv, lfo1Hz, lfo1IncUnplugged));
     lfo1Fade = fadeStep(lfo1Fade, lfo1DelayCoef);
     const float lfo1Value = lfo1Out(*this);
     jackValue[jack::lfo1_out][0] = lfo1Value;
 
     // 3. LFO-2, no delay.
-    lfo2.advance(lfoIncrement(*this, jack::lfo2_cv, lfo2Hz));
+    lfo2.advance(lfoStep(*this, jack::lfo2_cv, lfo2Hz, lfo2IncUnplugged));
     jackValue[jack::lfo2_out][0] = lfo2.shape(lfo2Wave, lfo2Pw);
 
     // 4. Sample and hold, from its internal clock or a clock input switching at 5 V.
@@ -361,43 +361,34 @@ void ZQ48Engine::planQuiet() noexcept
     quietChunk = true;
 }
 
-bool ZQ48Engine::controlStandsStill() const noexcept
+bool ZQ48Engine::sequencerStandsStill() const noexcept
 {
     if (!sequencer.stoppedAndStill() || hasCord(jack::clk_ext))
         return false;
     for (int j = jack::seq_cp_start; j <= jack::seq_cp_end; ++j)
         if (hasCord(j))
             return false;
-    return keyboard.settled();
+    return true;
 }
 
 void ZQ48Engine::tickQuiet(int n, float dt, double bps) noexcept
 {
-    const double inc1 = lfoIncrement(*this, jack::lfo1_cv, lfo1Hz);
-    const double inc2 = lfoIncrement(*this, jack::lfo2_cv, lfo2Hz);
+    const double inc1 = lfoStep(*this, jack::lfo1_cv, lfo1Hz, lfo1IncUnplugged);
+    const double inc2 = lfoStep(*this, jack::lfo2_cv, lfo2Hz, lfo2IncUnplugged);
     bool fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade;
     bool lampsLit = true; // until a fade finds them all out
     bool smoothing = smoothStep(shSmoothed, shHeld, shSmooth) != shSmoothed;
     bool high = false;
-    bool still = false;         // the whole control tick stands still
-    bool keyboardStill = false; // its keyboard part does, after a first tick
+    ControlStill still;
 
     for (int i = 0; i < n; ++i) {
-        if (!still) {
+        if (!still.keyboard || !still.sequencer) {
             // A cord from a shared module into the sequencer reads what the
             // last internal sample left in its jack.
             if (i > 0 && controlCordsPlugged)
                 quietJacks(*this, high);
-            if (!keyboardStill) {
-                tickKeyboard();
+            if (tickControlUnlessStill(dt, bps, n - 1 - i, still))
                 fading = fadeStep(lfo1Fade, lfo1DelayCoef) != lfo1Fade; // a phrase start restarts the fade
-                keyboardStill = keyboard.settled();
-            }
-            tickSequencer(dt, bps);
-            if (controlStandsStill()) {
-                still = true;
-                sequencer.passStill(n - 1 - i); // what the remaining control ticks would do
-            }
         }
         for (int j = 0; j < factor; ++j) {
             const float m = noiseDraw(noiseSeed);

@@ -1,8 +1,10 @@
-// The parts of the voice chain that run one voice at a time (envelopes,
-// drift generator, amplifier, follower, integrator, mixer), the voice paths
-// (one voice at a time, four or eight voices per vector) and sleeping voices.
+// The parts of the voice chain that run one voice at a time (drift
+// generator, amplifier, follower, integrator, mixer), the voice paths (one
+// voice at a time, four or eight voices per vector) and sleeping voices.
 // The chain itself is voice_chain.h.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dsp/primitives.h"
@@ -11,69 +13,6 @@
 
 using dsp::fastExp2;
 using dsp::padeTanh;
-
-namespace {
-
-// The attack aims at 13 V and turns into decay at 10 V.
-constexpr double attackAim = 13.0;
-constexpr double attackTop = 10.0;
-constexpr double releaseFloor = 0.0001; // volts; below it the envelope is idle at 0
-
-} // namespace
-
-// 1. ADSR-1 and ADSR-2, gated by the voice's key (or the MANUAL GATE), or by
-// their gate inputs in Ext Gate mode.
-void ZQ48Engine::voiceEnvelopes(int v, bool first) noexcept
-{
-    VoiceState& vs = voices[v];
-    const bool keyGate = keyboard.voices[v].gate || manualGate;
-    const bool retrig = first && vs.trigEdge;
-    static constexpr int gateJack[2] = {jack::adsr1_gate, jack::adsr2_gate};
-    static constexpr int outJack[2] = {jack::adsr1_out, jack::adsr2_out};
-
-    for (int k = 0; k < 2; ++k) {
-        const EnvelopeParams& ep = envParams[k];
-        Envelope& e = vs.env[k];
-        bool gate;
-        bool retrigger = false;
-        if (ep.mode == 2) { // Ext Gate: a non-finite reading counts as low (readInput gives 0)
-            gate = (hasCord(gateJack[k]) && readInput(gateJack[k], v) >= volts::gateThreshold) || manualGate;
-        } else {
-            gate = keyGate;
-            retrigger = ep.mode == 0 && retrig; // Gate+Trig
-        }
-        if (gate) {
-            if (!e.gateWas || retrigger)
-                e.stage = Envelope::attack;
-        } else if (e.gateWas) {
-            e.stage = Envelope::release;
-        }
-        e.gateWas = gate;
-
-        switch (e.stage) {
-        case Envelope::attack:
-            e.level += (attackAim - e.level) * static_cast<double>(ep.attackCoef);
-            if (e.level >= attackTop) {
-                e.level = attackTop;
-                e.stage = Envelope::decay;
-            }
-            break;
-        case Envelope::decay:
-            e.level += (static_cast<double>(ep.sustain) - e.level) * static_cast<double>(ep.decayCoef);
-            break;
-        case Envelope::release:
-            e.level = (1.0 - static_cast<double>(ep.releaseCoef)) * e.level;
-            if (e.level < releaseFloor) {
-                e.level = 0;
-                e.stage = Envelope::idle;
-            }
-            break;
-        default:
-            break;
-        }
-        jackValue[outJack[k]][v] = static_cast<float>(e.level);
-    }
-}
 
 // 2. Drift: every 4096 internal samples each VCO of the voice gets a new
 // random target (at most about +-6 mV at drift 1).
@@ -170,8 +109,8 @@ bool ZQ48Engine::voiceMaySound(int v) const noexcept
         return true;
     static constexpr int gateJack[2] = {jack::adsr1_gate, jack::adsr2_gate};
     for (int k = 0; k < 2; ++k) {
-        const Envelope& env = vs.env[k];
-        if (env.stage != Envelope::idle || env.level != 0.0 || env.gateWas)
+        const EnvelopeBank& bank = env[k];
+        if (bank.stageOf(v) != EnvelopeBank::idle || bank.level[v] != 0.0 || bank.gateWas[v] != 0)
             return true;
         if (envParams[k].mode == 2 && hasCord(gateJack[k]))
             return true; // a gate from a cord may rise at any sample
@@ -183,7 +122,7 @@ bool ZQ48Engine::voiceMaySound(int v) const noexcept
     return utilitiesPatched || vs.efLevel != 0.0f || vs.intLevel != 0.0;
 }
 
-void ZQ48Engine::planVoices() noexcept
+void ZQ48Engine::planVoices(int hostSamples) noexcept
 {
     const int n = voicesInUse;
     // One voice alone runs fastest without lanes.
@@ -194,11 +133,18 @@ void ZQ48Engine::planVoices() noexcept
         if (voiceAwake[v])
             groupsRunning |= 1u << (v / groupWidth);
     }
-    for (int v = 0; v < maxVoices; ++v)
+    for (int v = 0; v < maxVoices; ++v) {
         voiceComputed[v] = v < n && ((groupsRunning >> (v / groupWidth)) & 1u) != 0;
+        keyGate[v] = keyboard.voices[v].gate || manualGate ? -1 : 0;
+    }
+    // A trigger rises only at the first host sample that finds it running.
+    triggersPending = false;
+    for (int v = 0; v < n; ++v)
+        triggersPending = triggersPending || keyboard.voices[v].trigCountdown > 0;
 
     // With no cord into them and nothing left to follow, the amplifier,
     // follower, integrator and mixer hold 0 V for the whole chunk.
+    utilitiesRunning = 0;
     for (int v = 0; v < n; ++v) {
         const VoiceState& vs = voices[v];
         utilitiesSettled[v] = !utilitiesPatched && !mixerInUse && vs.efLevel == 0.0f && vs.intLevel == 0.0 &&
@@ -207,7 +153,17 @@ void ZQ48Engine::planVoices() noexcept
                               jackValue[jack::mix_inv][v] == 0.0f;
         if (v == 0 && utilitiesSettled[0])
             status.efLevel = 0.0f;
+        if (voiceComputed[v] && !utilitiesSettled[v])
+            utilitiesRunning |= 1u << v;
     }
+
+    // Each computed voice counts an internal sample towards its next drift
+    // target; when none of them gets there in this call, they count all at
+    // the end.
+    driftStepsLeft = std::max(hostSamples, 0) * factor;
+    driftCountersWait = idleShortcuts;
+    for (int v = 0; v < n; ++v)
+        driftCountersWait = driftCountersWait && (!voiceComputed[v] || voices[v].driftCounter + driftStepsLeft <= 4095);
 
     reverbSilent = reverb.silent();
     phaserSilent = phaser.silent();
@@ -219,9 +175,45 @@ void ZQ48Engine::planVoices() noexcept
     unusedLanesTo = n % groupWidth == 0 || !voiceComputed[n - 1] ? n : (n / groupWidth + 1) * groupWidth;
     if (unusedLanesTo > n) {
         savedLanes = voiceLanes;
+        savedEnv[0] = env[0];
+        savedEnv[1] = env[1];
         for (int k = 0; k < numChainOutputs; ++k)
             for (int v = unusedLanesFrom; v < unusedLanesTo; ++v)
                 savedSlots[k][v] = jackValue[chainOutputs[k]][v];
+    }
+
+    // Narrower running groups take their lanes for the chunk.
+    for (int v = 0; v < maxVoices && groupWidth < 8; v += groupWidth) {
+        if (((groupsRunning >> (v / groupWidth)) & 1u) == 0)
+            continue;
+        if (groupWidth == 4)
+            dsp::copyLanesOut(groupLanes4[v / 4], voiceLanes, v);
+        else if (voiceComputed[v])
+            dsp::copyLanesOut(groupLanes1[v], voiceLanes, v);
+    }
+}
+
+void ZQ48Engine::finishDriftCounters() noexcept
+{
+    if (!driftCountersWait)
+        return;
+    for (int v = 0; v < voicesInUse; ++v)
+        if (voiceComputed[v])
+            voices[v].driftCounter += driftStepsLeft;
+    driftCountersWait = false;
+}
+
+void ZQ48Engine::putBackGroupLanes() noexcept
+{
+    if (groupWidth == 8)
+        return; // they ran in place
+    for (int v = 0; v < maxVoices; v += groupWidth) {
+        if (((groupsRunning >> (v / groupWidth)) & 1u) == 0)
+            continue;
+        if (groupWidth == 4)
+            dsp::copyLanesIn(voiceLanes, groupLanes4[v / 4], v);
+        else if (voiceComputed[v])
+            dsp::copyLanesIn(voiceLanes, groupLanes1[v], v);
     }
 }
 
@@ -231,6 +223,11 @@ void ZQ48Engine::restoreUnusedLanes() noexcept
         VoiceLanes<float> lane;
         dsp::copyLanesOut(lane, savedLanes, v);
         dsp::copyLanesIn(voiceLanes, lane, v);
+        for (int k = 0; k < 2; ++k) {
+            env[k].stage[v] = savedEnv[k].stage[v];
+            env[k].level[v] = savedEnv[k].level[v];
+            env[k].gateWas[v] = savedEnv[k].gateWas[v];
+        }
         for (int k = 0; k < numChainOutputs; ++k)
             jackValue[chainOutputs[k]][v] = savedSlots[k][v];
     }
@@ -260,10 +257,8 @@ void ZQ48Engine::tickVoices(bool first, float lfo1) noexcept
 
     // The amplifier, follower, integrator and mixer of a voice with nothing
     // plugged into them and nothing left to settle give 0 V, as they hold.
-    for (int v = 0; v < voicesInUse; ++v) {
-        if (voiceComputed[v] && !utilitiesSettled[v])
-            voiceUtilities(v);
-    }
+    for (uint32_t running = utilitiesRunning; running != 0; running &= running - 1)
+        voiceUtilities(std::countr_zero(running));
 
     if (!voiceComputed[0]) {
         fadeVoiceLamps();

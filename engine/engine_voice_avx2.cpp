@@ -14,12 +14,12 @@ void tickVoiceLanesAvx2(ZQ48Engine& e, bool first, float lfo1) noexcept;
 __attribute__((target("avx2"), flatten)) void tickVoiceLanesAvx2(ZQ48Engine& e, bool first, float lfo1) noexcept
 {
     if (e.groupWidth == 8) {
-        voice_chain::tickLanes<dsp::F8>(e, 0, first, lfo1);
+        voice_chain::tickLanes<dsp::F8, dsp::D4>(e, 0, first, lfo1);
         return;
     }
     for (int g = 0; g < 2; ++g)
         if ((e.groupsRunning >> g) & 1u)
-            voice_chain::tickLanes<dsp::F4>(e, 4 * g, first, lfo1);
+            voice_chain::tickLanes<dsp::F4, dsp::D4>(e, 4 * g, first, lfo1);
 }
 #else
 void tickVoiceLanesAvx2(ZQ48Engine& e, bool first, float lfo1) noexcept

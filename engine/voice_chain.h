@@ -11,6 +11,9 @@
 // voice's, so running voices side by side gives what running them one by one
 // gives. Included by the files that instantiate it for each voice path.
 
+#include <type_traits>
+
+#include "dsp/adsr_core.h"
 #include "dsp/lanes.h"
 #include "dsp/primitives.h"
 #include "zq48_engine.h"
@@ -88,17 +91,60 @@ template <typename T> inline T pitchHz(T volts, float maxHz) noexcept
     return dsp::select(f < maxHz, f, maxHz);
 }
 
+// 1. ADSR-1 and ADSR-2 of the voices first .. first + width - 1, one per lane
+// of D: gated by the voice's key (or the MANUAL GATE), or by their gate
+// inputs in Ext Gate mode; their levels into their jacks.
+template <typename D> inline void envelopes(ZQ48Engine& e, int first, bool firstSample) noexcept
+{
+    using Core = AdsrCore<D>;
+    using F = std::conditional_t<Core::width == 1, float, dsp::F4>; // the float lanes of the same voices
+    static constexpr int gateJack[2] = {jack::adsr1_gate, jack::adsr2_gate};
+    static constexpr int outJack[2] = {jack::adsr1_out, jack::adsr2_out};
+    const typename Core::Mask manual = Core::maskOf(e.manualGate);
+
+    for (int k = 0; k < 2; ++k) {
+        const EnvelopeParams& ep = e.envParams[k];
+        typename Core::Mask gate = Core::maskOf(e.keyGate, first);
+        typename Core::Mask retrigger = Core::maskOf(false);
+        if (ep.mode == 2) { // Ext Gate: a non-finite reading counts as low (readInput gives 0)
+            gate = manual;
+            if (e.hasCord(gateJack[k])) {
+                bool high[Core::width];
+                for (int l = 0; l < Core::width; ++l)
+                    high[l] = e.readInput(gateJack[k], first + l) >= volts::gateThreshold;
+                gate = gate | Core::maskOf(high, 0);
+            }
+        } else if (ep.mode == 0 && firstSample && e.triggersPending) { // Gate+Trig
+            retrigger = Core::maskOf(e.trigEdge, first);
+        }
+        Core adsr;
+        adsr.load(e.env[k], first);
+        adsr.process(gate, retrigger, ep.coefs);
+        adsr.store(e.env[k], first);
+        if constexpr (Core::width == 1)
+            e.jackValue[outJack[k]][first] = static_cast<float>(adsr.level);
+        else
+            setSlots(e, outJack[k], first, __builtin_convertvector(adsr.level, F));
+    }
+}
+
 // The voice chain of voices first .. first + width - 1 over the lane state st
-// of those voices. first marks the first internal sample of a host sample.
-template <typename T>
+// of those voices. first marks the first internal sample of a host sample. D
+// runs the envelopes: dsp::D4, four voices per vector of doubles, where the
+// code is compiled for AVX; else double, one voice at a time.
+template <typename T, typename D>
 inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, float lfo1) noexcept
 {
     constexpr int width = dsp::widthOf<T>;
     const int end = first + width < e.voicesInUse ? first + width : e.voicesInUse;
 
-    // 1. Envelopes, and the drift generators' new targets, one voice at a time.
-    for (int v = first; v < end; ++v) {
-        e.voiceEnvelopes(v, firstSample);
+    // 1. Envelopes.
+    for (int v = first; v < (dsp::widthOf<D> == 1 ? end : first + width); v += dsp::widthOf<D>)
+        envelopes<D>(e, v, firstSample);
+
+    // The drift generators' new targets, one voice at a time (counted at the
+    // end of the render call when none is due in it).
+    for (int v = first; v < end && !e.driftCountersWait; ++v) {
         if (++e.voices[v].driftCounter > 4095) {
             e.voices[v].driftCounter = 0;
             float targets[3];
@@ -131,13 +177,17 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
         const bool synced = i > 0 && e.hasCord(syncJack[i]);
         const T sync = synced ? readInput<T>(e, syncJack[i], first) : dsp::splat<T>(0.0f);
         VcoCore<T>& osc = st.vco[i];
-        osc.process(f, pw[i], sync, synced, e.vcoStrongSync[i], e.internalRate);
+        const unsigned shapes = e.everyVcoShape ? VcoCore<T>::allShapes : e.vcoShapesRead[i];
+        osc.process(f, pw[i], sync, synced, e.vcoStrongSync[i], e.internalRate, shapes);
 
         const int j = jack::vco1_sine + 6 * i; // sine, triangle, sawtooth, pulse
-        setSlots(e, j, first, osc.sine);
-        setSlots(e, j + 1, first, osc.tri);
+        if (shapes & VcoCore<T>::sineShape)
+            setSlots(e, j, first, osc.sine);
+        if (shapes & VcoCore<T>::triangleShape)
+            setSlots(e, j + 1, first, osc.tri);
         setSlots(e, j + 2, first, osc.saw);
-        setSlots(e, j + 3, first, osc.pulse);
+        if (shapes & VcoCore<T>::pulseShape)
+            setSlots(e, j + 3, first, osc.pulse);
         // Sine and triangle as they are, sawtooth and pulse centred on 0 V.
         bus[i] = e.vcoWave[i] == 0   ? osc.sine
                  : e.vcoWave[i] == 1 ? osc.tri
@@ -202,18 +252,17 @@ inline void tick(ZQ48Engine& e, VoiceLanes<T>& st, int first, bool firstSample, 
 }
 
 // The chain for the lanes first .. first + width - 1 of the engine's
-// eight-lane state: in place for eight lanes, through a copy of those lanes
-// for fewer.
-template <typename T> inline void tickLanes(ZQ48Engine& e, int first, bool firstSample, float lfo1) noexcept
+// eight-lane state: in place for eight lanes, on the group's own copy of its
+// lanes for fewer (ZQ48Engine::planVoices).
+template <typename T, typename D = double>
+inline void tickLanes(ZQ48Engine& e, int first, bool firstSample, float lfo1) noexcept
 {
-    if constexpr (dsp::widthOf<T> == 8) {
-        tick<T>(e, e.voiceLanes, first, firstSample, lfo1);
-    } else {
-        VoiceLanes<T> st;
-        dsp::copyLanesOut(st, e.voiceLanes, first);
-        tick<T>(e, st, first, firstSample, lfo1);
-        dsp::copyLanesIn(e.voiceLanes, st, first);
-    }
+    if constexpr (dsp::widthOf<T> == 8)
+        tick<T, D>(e, e.voiceLanes, first, firstSample, lfo1);
+    else if constexpr (dsp::widthOf<T> == 4)
+        tick<T, D>(e, e.groupLanes4[first / 4], first, firstSample, lfo1);
+    else
+        tick<T, D>(e, e.groupLanes1[first], first, firstSample, lfo1);
 }
 
 } // namespace voice_chain

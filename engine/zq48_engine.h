@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_table.h"
+#include "dsp/adsr_core.h"
 #include "dsp/ladder_filter.h"
 #include "dsp/lanes.h"
 #include "dsp/lfo_core.h"
@@ -26,35 +27,22 @@
 
 inline constexpr int maxVoices = 8;
 
-struct Envelope {
-    enum Stage : int32_t { idle = 0, attack = 1, decay = 2, release = 3 };
-    int32_t stage = idle;
-    // Volts. Double, so that a ten-second segment at 4x (a coefficient near
-    // 1e-6) keeps moving until it arrives instead of stalling short of its
-    // target when each step falls below half a float step.
-    double level = 0;
-    bool gateWas = false; // gate at the previous sample
-};
-
 struct EnvelopeParams {
     int32_t mode = 0;     // 0 Gate+Trig, 1 Gate, 2 Ext Gate
     float attackCoef = 0; // one-pole coefficients at the internal rate
     float decayCoef = 0;
     float sustain = 0; // volts
     float releaseCoef = 0;
+    AdsrCoefs coefs; // the same four as the envelopes use them, in double
 };
 
-// The per-voice state that runs one voice at a time: envelopes, follower,
-// integrator (double levels, see Envelope), the drift generator and the
-// keyboard trigger edge.
+// The per-voice state that runs one voice at a time: follower, integrator
+// (double level, see dsp/adsr_core.h) and the drift generator.
 struct VoiceState {
-    Envelope env[2];          // ADSR-1, ADSR-2
     float efLevel = 0;        // envelope follower level, volts
-    double intLevel = 0;      // integrator level, volts (double: a 3 s lag must arrive, see Envelope)
+    double intLevel = 0;      // integrator level, volts (double: a 3 s lag must arrive, as the envelopes)
     uint32_t driftRng = 1;    // drift random generator (xorshift)
     int32_t driftCounter = 0; // samples since the last drift target change
-    bool trigEdge = false;    // the keyboard trigger rose at this host sample
-    bool trigWas = false;     // the trigger at the previous host sample
 };
 
 // The state of the voices' oscillators, filters and drift, one voice per
@@ -120,6 +108,15 @@ struct ZQ48Engine {
 
     // 10.-12.
     VoiceState voices[maxVoices];
+    EnvelopeBank env[2]; // ADSR-1 and ADSR-2 of every voice
+    // The keyboard triggers: rose at this host sample, and high at the previous one.
+    bool trigEdge[maxVoices]{};
+    bool trigWas[maxVoices]{};
+    // Each voice's key gate in this render call, its keyboard gate or the
+    // MANUAL GATE, as a lane mask (all bits set or none); and whether any
+    // voice's trigger may rise in it.
+    int64_t keyGate[maxVoices]{};
+    bool triggersPending = false;
     VoiceLanes<dsp::F8> voiceLanes;         // oscillators, filters and drift of the eight voices
     float jackValue[numJacks][maxVoices]{}; // volts; shared outputs use slot 0
     bool polyJack[numJacks]{};              // the jack carries a different signal per voice
@@ -209,6 +206,8 @@ struct ZQ48Engine {
     float stdInc = 0;       // standard oscillator phase step
     double sweepInc = 0;    // phaser sweep phase step
     float vcoMaxHz = 43200; // 0.45 x internalRate
+    // The LFOs' phase steps per internal sample with nothing in their CV inputs.
+    double lfo1IncUnplugged = 0, lfo2IncUnplugged = 0;
     // Per-chunk facts of the routing, so that modules whose outputs nothing
     // uses skip their work.
     bool mixerInUse = true;      // a cord enters the mixer
@@ -228,6 +227,13 @@ struct ZQ48Engine {
     // and every such cord comes from a module that follows quietly, or from a multiple.
     bool controlCordsPlugged = true;
     bool controlCordsFollowQuietly = false;
+    // Per VCO, the waveforms besides the sawtooth that something reads while a
+    // render call runs (VcoCore::Shapes): the one on its bus and those a cord
+    // takes from its jacks. The others are shaped at the call's last internal
+    // sample only, so that between calls every jack holds what the last
+    // sample gives.
+    uint32_t vcoShapesRead[3]{};
+    bool everyVcoShape = true; // this internal sample shapes every waveform
     bool reverbSilent = false; // the reverb has rung out; checked at every render call
     bool phaserSilent = false; // the phaser holds only zeros; checked at every render call
 
@@ -260,20 +266,30 @@ struct ZQ48Engine {
     bool voiceAwake[maxVoices]{};
     bool voiceComputed[maxVoices]{};    // the voice's chain runs in this chunk (its group runs)
     bool utilitiesSettled[maxVoices]{}; // amplifier, follower, integrator and mixer hold 0 V this chunk
-    int32_t groupWidth = 8;             // voices per lane group in this chunk
-    uint32_t groupsRunning = 0;         // bit g: lane group g runs in this chunk
-    bool voiceJacksFeedShared = false;  // a cord takes a voice's signal to a shared module
-    bool utilitiesPatched = false;      // a cord enters the amplifier, follower or integrator
+    uint32_t utilitiesRunning = 0;      // bit v: voice v is computed and its utilities are not settled
+    // No computed voice's drift generator draws in this call: the counters
+    // move on by driftStepsLeft at its end instead of sample by sample.
+    bool driftCountersWait = false;
+    int32_t driftStepsLeft = 0;
+    int32_t groupWidth = 8;            // voices per lane group in this chunk
+    uint32_t groupsRunning = 0;        // bit g: lane group g runs in this chunk
+    bool voiceJacksFeedShared = false; // a cord takes a voice's signal to a shared module
+    bool utilitiesPatched = false;     // a cord enters the amplifier, follower or integrator
     // Lanes computed with a running group beyond the voices in use, kept as they were.
     int32_t unusedLanesFrom = 0, unusedLanesTo = 0;
-    static constexpr int numChainOutputs = 17;
-    static constexpr int16_t
-        chainOutputs[numChainOutputs] = {jack::vco1_sine, jack::vco1_tri, jack::vco1_saw, jack::vco1_pulse,
-                                         jack::vco2_sine, jack::vco2_tri, jack::vco2_saw, jack::vco2_pulse,
-                                         jack::vco3_sine, jack::vco3_tri, jack::vco3_saw, jack::vco3_pulse,
-                                         jack::rm_out,    jack::vcf1_out, jack::vcf2_out, jack::vca1_out,
-                                         jack::vca2_out}; // the jacks the lanes write
+    static constexpr int numChainOutputs = 19;
+    static constexpr int16_t chainOutputs[numChainOutputs] = {
+        jack::adsr1_out,  jack::adsr2_out, jack::vco1_sine, jack::vco1_tri,   jack::vco1_saw,
+        jack::vco1_pulse, jack::vco2_sine, jack::vco2_tri,  jack::vco2_saw,   jack::vco2_pulse,
+        jack::vco3_sine,  jack::vco3_tri,  jack::vco3_saw,  jack::vco3_pulse, jack::rm_out,
+        jack::vcf1_out,   jack::vcf2_out,  jack::vca1_out,  jack::vca2_out}; // the jacks the lanes write
     VoiceLanes<dsp::F8> savedLanes;
+    // Groups narrower than eight lanes run on their own copies of their
+    // lanes through a render call: copied out by planVoices, put back by
+    // putBackGroupLanes.
+    VoiceLanes<dsp::F4> groupLanes4[2];
+    VoiceLanes<float> groupLanes1[maxVoices];
+    EnvelopeBank savedEnv[2];
     float savedSlots[numChainOutputs][maxVoices]{};
     SampleTap sampleTap = nullptr;
     void* sampleTapContext = nullptr;
@@ -287,8 +303,8 @@ struct ZQ48Engine {
     // would (LFO and sweep phases, the LFO-1 fade, the noise generator, sample
     // and hold, pulse shaper), and write their jacks at the end of the chunk
     // (at every host sample while the sequencer reads them); the output is a
-    // constant. The keyboard and a stopped sequencer, once they stand still,
-    // are ticked once per chunk.
+    // constant. In every chunk, quiet or not, the keyboard and a stopped
+    // sequencer are ticked only until they stand still.
     // Test hook: false maps, ticks and runs everything at every sample, the
     // reverb and phaser included, as the reference the shortcuts must match.
     bool idleShortcuts = true;
@@ -359,9 +375,20 @@ struct ZQ48Engine {
     void tickControl(float dt, double bps) noexcept;
     void tickKeyboard() noexcept;                      // its keyboard part
     void tickSequencer(float dt, double bps) noexcept; // the rest: transport follow and sequencer
-    // After a control tick: further ones change nothing but the sequencer's
-    // edge timer until the next render call.
-    bool controlStandsStill() const noexcept;
+    // After a control tick: further ticks of the sequencer part change
+    // nothing but the sequencer's edge timer until the next render call.
+    bool sequencerStandsStill() const noexcept;
+    // Which parts of the control tick stand still in this piece of a render call.
+    struct ControlStill {
+        bool keyboard = false;
+        bool sequencer = false;
+    };
+    // The control tick of one host sample, leaving out the parts that stand
+    // still: the keyboard once it has settled, and a stopped sequencer with
+    // nothing plugged into its clock and control pulse inputs, which is told
+    // at once of the `remaining` host samples of the piece after this one.
+    // Returns whether the keyboard part ran.
+    bool tickControlUnlessStill(float dt, double bps, int remaining, ControlStill& still) noexcept;
 
     // Decides whether this render call is a quiet chunk.
     void planQuiet() noexcept;
@@ -379,9 +406,14 @@ struct ZQ48Engine {
 
     // Whether voice v sounds or may start sounding within this chunk.
     bool voiceMaySound(int v) const noexcept;
-    // Decides which voices sleep and which lane groups run in this chunk.
-    void planVoices() noexcept;
-    // Puts back the lanes beyond the voices in use after the chunk.
+    // Decides which voices sleep and which lane groups run in a render call
+    // of n host samples.
+    void planVoices(int n) noexcept;
+    // After the call: the drift counters of the voices that ran move on at once.
+    void finishDriftCounters() noexcept;
+    // After the chunk: the running groups' lanes back into voiceLanes, then
+    // the lanes beyond the voices in use as they were.
+    void putBackGroupLanes() noexcept;
     void restoreUnusedLanes() noexcept;
 
     // After a non-finite chunk: prepare again, and reset every piece of state
@@ -389,10 +421,17 @@ struct ZQ48Engine {
     void recoverFromNonFinite() noexcept;
 
     // The parts of the voice chain that run one voice at a time.
-    void voiceEnvelopes(int voice, bool first) noexcept;
     void voiceDriftTargets(int voice, float targets[3]) noexcept; // volts
     void voiceUtilities(int voice) noexcept;
     void lfoLamps() noexcept;
+
+    // An LFO's phase step per internal sample for a voltage at its CV input:
+    // one octave per volt.
+    static double lfoIncrement(float cv, float hz, float rate) noexcept
+    {
+        const float f = dsp::fastExp2(dsp::clampf(cv, -10.0f, 10.0f)) * hz;
+        return static_cast<double>(f) / static_cast<double>(rate);
+    }
 
     // A lamp's peak follower: holds the larger of the new value and the decayed
     // previous one. A NaN never enters (the comparison fails and the decay wins).

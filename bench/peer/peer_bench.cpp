@@ -17,8 +17,8 @@
 //   peer_bench ... --zq48 PATH               another build's ZQ48.vst3 in place of this one's
 //   peer_bench ... --also PATH               another build's ZQ48.vst3 as well, in the same rounds
 //                                             (labelled "also")
-//   peer_bench --only zq48:F|synthv1 [--seconds S] [--released]
-//                                             one instrument alone for S seconds after loading and
+//   peer_bench --only zq48:F|synthv1 [--seconds S] [--released] [--blocks N]
+//                                             one instrument alone for S seconds (in blocks of N) after loading and
 //                                             one second of warm-up, for timing whole processes;
 //                                             --released: no note, after a note has died away
 
@@ -166,7 +166,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-int runAlone(const std::string& which, double seconds, bool released)
+int runAlone(const std::string& which, double seconds, bool released, int block)
 {
     std::unique_ptr<Instrument> in;
     if (which == "synthv1")
@@ -178,10 +178,10 @@ int runAlone(const std::string& which, double seconds, bool released)
     if (released) {
         in->render(0.5, notes(true, 1));
         in->render(30.0, notes(false, 1)); // the note and every tail have died away
-        in->render(seconds);
+        in->render(seconds, {}, block);
     } else {
         in->render(1.0, notes(true));
-        in->render(seconds);
+        in->render(seconds, {}, block);
     }
     return 0;
 }
@@ -242,14 +242,14 @@ int main(int argc, char** argv)
             std::fprintf(
                 stderr,
                 "usage: %s [--seconds S] [--rounds R] [--blocks B,B,...] [--idle] [--zq48 PATH] [--also PATH]\n"
-                "       %s --only zq48:F|synthv1 [--seconds S] [--released]\n",
+                "       %s --only zq48:F|synthv1 [--seconds S] [--released] [--blocks N]\n",
                 argv[0], argv[0]);
             return 2;
         }
     }
     largestBlock = *std::max_element(blocks.begin(), blocks.end());
     if (!only.empty())
-        return runAlone(only, seconds, released);
+        return runAlone(only, seconds, released, blocks.front());
 
     std::vector<std::unique_ptr<Instrument>> instruments;
     instruments.push_back(loadPeer());

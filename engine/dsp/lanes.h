@@ -25,10 +25,14 @@ using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
+// Four lanes of doubles, for the few voice states kept in double (the
+// envelopes) where the processor has AVX; their comparisons give 64-bit masks.
+using D4 = double __attribute__((vector_size(32)));
+using L4 = int64_t __attribute__((vector_size(32)));
 
-// Per sample type: its comparison result, its integer type and its lane count.
-template <typename T> struct LaneTraits;
-template <> struct LaneTraits<float> {
+// Per sample type: its comparison result, its integer type and its lane
+// count; one value (float, double, an integer) has one lane.
+template <typename T> struct LaneTraits {
     using Mask = bool;
     using Int = int32_t;
     static constexpr int width = 1;
@@ -42,6 +46,11 @@ template <> struct LaneTraits<F8> {
     using Mask = I8;
     using Int = I8;
     static constexpr int width = 8;
+};
+template <> struct LaneTraits<D4> {
+    using Mask = L4;
+    using Int = L4;
+    static constexpr int width = 4;
 };
 template <typename T> using MaskOf = typename LaneTraits<T>::Mask;
 template <typename T> using IntOf = typename LaneTraits<T>::Int;
@@ -95,6 +104,14 @@ inline F8 select(I8 m, float a, float b) noexcept
 {
     return select(m, splat<F8>(a), splat<F8>(b));
 }
+inline double select(bool m, double a, double b) noexcept
+{
+    return m ? a : b;
+}
+inline D4 select(L4 m, D4 a, D4 b) noexcept
+{
+    return selectLanes(m, a, b);
+}
 
 // Mask logic that reads the same for bool and vector masks.
 inline bool andNot(bool a, bool b) noexcept
@@ -106,6 +123,10 @@ inline I4 andNot(I4 a, I4 b) noexcept
     return a & ~b;
 }
 inline I8 andNot(I8 a, I8 b) noexcept
+{
+    return a & ~b;
+}
+inline L4 andNot(L4 a, L4 b) noexcept
 {
     return a & ~b;
 }
@@ -121,15 +142,22 @@ inline I8 maskNot(I8 m) noexcept
 {
     return ~m;
 }
+inline L4 maskNot(L4 m) noexcept
+{
+    return ~m;
+}
 
 // Whether any lane is set, and whether all are.
 inline bool any(bool m) noexcept
 {
     return m;
 }
+// A vector mask is read as two 64-bit words: two moves and an or to test.
 inline bool any(I4 m) noexcept
 {
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    uint64_t w[2];
+    std::memcpy(w, &m, sizeof w);
+    return (w[0] | w[1]) != 0;
 }
 inline bool any(I8 m) noexcept
 {

@@ -16,6 +16,12 @@ template <typename T> struct VcoCore {
     T tri{};      // +-5 V
     T sine{};     // about +-5.02 V
 
+    // The waveforms besides the sawtooth that a sample shapes. The phase, the
+    // increment, the sync state and the sawtooth move at every sample; a
+    // caller that reads only some of the others may leave the rest as they
+    // were (shaped again whenever they are asked for).
+    enum Shapes : unsigned { pulseShape = 1, triangleShape = 2, sineShape = 4, allShapes = 7 };
+
     static constexpr float syncThreshold = 5.0f; // volts: a sync input rising through 5 V resets the cycle
     static constexpr float weakSyncPush = 0.14f; // weak sync pushes the cycle forward by this much
 
@@ -23,8 +29,10 @@ template <typename T> struct VcoCore {
     static T clampLow(T x, float lo, float hi) noexcept { return dsp::select(x > lo, dsp::select(x < hi, x, hi), lo); }
 
     // Advances one sample. frequencyHz and rateHz at the internal rate; sync in
-    // volts, read only when syncEnabled (a cord is in the sync input).
-    void process(T frequencyHz, T pulseWidth, T sync, bool syncEnabled, bool strongSync, float rateHz) noexcept
+    // volts, read only when syncEnabled (a cord is in the sync input); shapes:
+    // the Shapes to give besides the sawtooth.
+    void process(T frequencyHz, T pulseWidth, T sync, bool syncEnabled, bool strongSync, float rateHz,
+                 unsigned shapes = allShapes) noexcept
     {
         using dsp::select;
         inc = clampLow(frequencyHz / rateHz, 1e-7f, 0.45f); // never more than 0.45 cycle per sample
@@ -70,11 +78,15 @@ template <typename T> struct VcoCore {
         saw = 10.0f * s;
 
         // Pulse 0/10 V: rise at the wrap, fall at the width.
-        const T w = clampLow(pulseWidth, 0.1f, 0.9f);
-        const T naive = select(phase < w, 10.0f, 0.0f);
-        T t2 = phase - w;
-        t2 = select(t2 < 0.0f, t2 + 1.0f, t2);
-        pulse = (5.0f * blep + naive) - 5.0f * dsp::polyBlep(t2, inc);
+        if (shapes & pulseShape) {
+            const T w = clampLow(pulseWidth, 0.1f, 0.9f);
+            const T naive = select(phase < w, 10.0f, 0.0f);
+            T t2 = phase - w;
+            t2 = select(t2 < 0.0f, t2 + 1.0f, t2);
+            pulse = (5.0f * blep + naive) - 5.0f * dsp::polyBlep(t2, inc);
+        }
+        if ((shapes & (triangleShape | sineShape)) == 0)
+            return;
 
         // Triangle +-5 V, corners rounded by ramp residuals at 0 and 0.5.
         const auto firstHalf = phase < 0.5f;

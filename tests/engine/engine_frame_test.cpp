@@ -31,7 +31,7 @@ TEST(EngineFrame, ConstructedWithTableDefaultsAndNoCords)
     for (int i = 0; i < numJacks; ++i)
         EXPECT_EQ(e->cableSource[i], -1);
     EXPECT_TRUE(e->status.powerOn);
-    EXPECT_EQ(e->voices[3].env[1].stage, Envelope::idle);
+    EXPECT_EQ(e->env[1].stageOf(3), EnvelopeBank::idle);
     EXPECT_EQ(e->voiceLanes.ladder.fbGain[0], 1.0f);
 }
 
@@ -140,7 +140,9 @@ TEST(EngineFrame, ReadInputTakesTheSourceSlotAndHoldsReadingsWithin15V)
     EXPECT_EQ(e->readInput(jack::vcf2_cv, 3), -4.0f);
     EXPECT_EQ(e->readInput(jack::vcf1_in, 0), 0.0f); // no cord
 
-    struct Case { float stored, read; };
+    struct Case {
+        float stored, read;
+    };
     const Case cases[] = {
         {std::numeric_limits<float>::quiet_NaN(), 0.0f},
         {std::numeric_limits<float>::infinity(), 0.0f},

@@ -108,7 +108,7 @@ TEST(EngineRender, EmptyChunkTicksNothingButRefreshesStatus)
     auto e = makeEngine(2);
     e->keyboard.noteOn(60, 1.0f);
     renderSeconds(*e, 0.1);
-    const float level = static_cast<float>(e->voices[0].env[0].level);
+    const float level = static_cast<float>(e->env[0].level[0]);
     const float phase = e->voiceLanes.vco[0].phase[0];
     e->sequencer.step = 5;
     e->status.seqStep = 0;
@@ -116,7 +116,7 @@ TEST(EngineRender, EmptyChunkTicksNothingButRefreshesStatus)
     float l = 7, r = 7;
     e->render(&l, &r, 0);
     EXPECT_EQ(l, 7.0f); // nothing written
-    EXPECT_EQ(static_cast<float>(e->voices[0].env[0].level), level);
+    EXPECT_EQ(static_cast<float>(e->env[0].level[0]), level);
     EXPECT_EQ(e->voiceLanes.vco[0].phase[0], phase);
     EXPECT_EQ(e->status.seqStep, 5);
     EXPECT_EQ(e->status.meterL, e->meterL);
@@ -271,7 +271,7 @@ TEST(EngineRender, NanInKeptStateIsResetToo)
     e->keyboard.noteOn(60, 1.0f);
     renderSeconds(*e, 0.2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    e->voices[0].env[0].level = nan;
+    e->env[0].level[0] = nan;
     e->voices[0].intLevel = nan;
     e->voices[0].efLevel = static_cast<float>(nan);
     e->shSmoothed = static_cast<float>(nan);
@@ -284,7 +284,7 @@ TEST(EngineRender, NanInKeptStateIsResetToo)
     float l[32], r[32];
     e->render(l, r, 32);
     EXPECT_EQ(l[0], 0.0f);
-    EXPECT_TRUE(std::isfinite(e->voices[0].env[0].level));
+    EXPECT_TRUE(std::isfinite(e->env[0].level[0]));
     EXPECT_TRUE(std::isfinite(e->voices[0].intLevel));
     EXPECT_TRUE(std::isfinite(e->voices[0].efLevel));
     EXPECT_TRUE(std::isfinite(e->shSmoothed));
@@ -367,7 +367,7 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
             auto e = playing(from);
             JackRecorder rec(*e, {jack::rev_out});
             const auto before = renderSeconds(*e, 0.4).left;
-            const double envBefore = e->voices[0].env[0].level;
+            const double envBefore = e->env[0].level[0];
             const float phaseBefore = e->voiceLanes.vco[0].phase[0];
 
             std::vector<float> after(40 * ms), right(40 * ms);
@@ -389,8 +389,8 @@ TEST(EngineRender, FactorChangesCarryTheSoundOnWithoutAllocating)
 
             // The note plays on with its gate and its envelope at the sustain.
             EXPECT_TRUE(e->keyboard.voices[0].gate);
-            EXPECT_EQ(e->voices[0].env[0].stage, Envelope::decay);
-            EXPECT_NEAR(e->voices[0].env[0].level, envBefore, 0.05);
+            EXPECT_EQ(e->env[0].stageOf(0), EnvelopeBank::decay);
+            EXPECT_NEAR(e->env[0].level[0], envBefore, 0.05);
 
             // No gap: every 5 ms of the first 40 ms is as loud as 5 ms of the
             // note before, or of the note played at the new factor throughout.

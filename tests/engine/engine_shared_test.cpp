@@ -329,3 +329,36 @@ TEST(EngineShared, NoiseKeepsItsAudioBandLevelAtEveryFactor)
         }
     }
 }
+
+// An LFO with nothing in its CV input moves exactly as with a cord carrying
+// 0 V (its step is mapped once instead of at every sample), and a CV moves it
+// one octave per volt.
+TEST(EngineShared, LfoSpeedWithoutACordIsThatOfZeroVolts)
+{
+    for (int factor : {1, 2, 4}) {
+        auto unplugged = makeEngine(factor);
+        auto zero = makeEngine(factor);
+        auto octave = makeEngine(factor);
+        for (ZQ48Engine* e : {unplugged.get(), zero.get(), octave.get()}) {
+            set(*e, ctl::lfo1_freq, 0.83f);
+            set(*e, ctl::lfo2_freq, 0.41f);
+        }
+        set(*zero, ctl::vp_level, 0.0f); // the voltage processor gives 0 V
+        plug(*zero, jack::vp_pos, jack::lfo1_cv);
+        plug(*zero, jack::vp_neg, jack::lfo2_cv);
+        set(*octave, ctl::vp_level, 0.1f); // +1 V and -1 V
+        plug(*octave, jack::vp_pos, jack::lfo1_cv);
+        plug(*octave, jack::vp_neg, jack::lfo2_cv);
+        for (int k = 0; k < 50; ++k) {
+            for (ZQ48Engine* e : {unplugged.get(), zero.get(), octave.get()})
+                renderSeconds(*e, 0.01);
+            ASSERT_EQ(unplugged->lfo1.phase, zero->lfo1.phase) << factor << "x";
+            ASSERT_EQ(unplugged->lfo2.phase, zero->lfo2.phase) << factor << "x";
+        }
+        // Half a second: the LFOs have turned by their frequency times 0.5 (modulo 1).
+        auto turned = [](double hz) { return std::fmod(hz * 0.5, 1.0); };
+        EXPECT_NEAR(unplugged->lfo1.phase, turned(unplugged->lfo1Hz), 1e-3) << factor << "x";
+        EXPECT_NEAR(octave->lfo1.phase, turned(2.0 * octave->lfo1Hz), 1e-3) << factor << "x";
+        EXPECT_NEAR(octave->lfo2.phase, turned(0.5 * octave->lfo2Hz), 1e-3) << factor << "x";
+    }
+}

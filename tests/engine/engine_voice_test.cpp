@@ -44,7 +44,7 @@ TEST(EngineVoice, InitEnvelopePeaksAtTenVoltsAndSustains)
         e->keyboard.noteOff(60);
         renderSeconds(*e, 2.0);
         EXPECT_EQ(rec.trace(0).back(), 0.0f) << factor;
-        EXPECT_EQ(e->voices[0].env[0].stage, Envelope::idle) << factor;
+        EXPECT_EQ(e->env[0].stageOf(0), EnvelopeBank::idle) << factor;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(EngineVoice, LongDecayArrivesAtItsSustain)
     set(*e, ctl::adsr1_s, 0.6f);
     e->keyboard.noteOn(60, 0.8f);
     renderSeconds(*e, 12.0); // about 27 time constants
-    EXPECT_NEAR(e->voices[0].env[0].level, 6.0, 1e-6);
+    EXPECT_NEAR(e->env[0].level[0], 6.0, 1e-6);
     EXPECT_EQ(e->jackValue[jack::adsr1_out][0], 6.0f);
 }
 
@@ -348,7 +348,7 @@ TEST(EngineVoice, UnusedVoicesKeepTheirState)
     renderSeconds(*e, 0.2);
     const float saw5 = e->jackValue[jack::vco1_saw][5];
     const float phase5 = e->voiceLanes.vco[0].phase[5];
-    ASSERT_NE(e->voices[5].env[0].level, 0.0);
+    ASSERT_NE(e->env[0].level[5], 0.0);
 
     s.voices = 2; // Poly 4
     applySettings(*e, s);

@@ -189,6 +189,10 @@ void recordState(const ZQ48Engine& e, std::vector<double>& state)
                      double(e.jackValue[jack::mult2_1][0]),
                      double(e.status.lfo1Lamp)})
         state.push_back(x);
+    for (const VoiceState& vs : e.voices) {
+        state.push_back(vs.driftCounter);
+        state.push_back(vs.driftRng);
+    }
 }
 
 // Renders frames in chunks of varying length; counts the quiet chunks.
@@ -371,5 +375,178 @@ TEST(IdleShortcuts, ANoteAfterAQuietStretchWithLfosIntoTheVoiceSoundsAtOnce)
             reference = std::max(reference, std::fabs(static_cast<double>(out[1][0][i]) - out[1][0][i - 1]));
         }
         EXPECT_LE(step, reference) << factor << "x: no click";
+    }
+}
+
+namespace {
+
+// Every jack the control tick writes, for every voice, after every host sample.
+struct ControlJackTrace {
+    std::vector<float> values;
+
+    static void tap(void* context, const ZQ48Engine& e, int)
+    {
+        auto& values = static_cast<ControlJackTrace*>(context)->values;
+        for (int j :
+             {jack::kb_cv1, jack::kb_cv2, jack::kb_cvout, jack::kb_gate, jack::kb_gateout, jack::kb_trig, jack::kb_vel})
+            for (int v = 0; v < maxVoices; ++v)
+                values.push_back(e.jackValue[j][v]);
+        for (int j : {jack::kb_bend, jack::kb_mod, jack::kb_at, jack::clk_out1, jack::clk_out2, jack::seq_startout,
+                      jack::seq_endout})
+            values.push_back(e.jackValue[j][0]);
+        for (int k = 0; k < Sequencer::numSteps; ++k)
+            values.push_back(e.jackValue[jack::step1_gate + 2 * k][0]);
+        for (bool edge : e.trigEdge)
+            values.push_back(edge ? 1.0f : 0.0f);
+        values.push_back(static_cast<float>(e.lfo1Fade));
+        values.push_back(e.status.clockLamp);
+    }
+};
+
+} // namespace
+
+// While voices sound, the keyboard once it has settled and a stopped
+// sequencer with nothing plugged into its clock and pulse inputs are ticked
+// once per render call: through glides, triggers, droop, bends, notes, the
+// host starting and stopping the sequencer and cords into its pulse inputs,
+// every sample, every control jack at every host sample and the running
+// state are those of an engine that ticks them at every sample.
+TEST(IdleShortcuts, ControlTicksLeftOutWhileVoicesSoundChangeNothing)
+{
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[2];
+        ControlJackTrace traces[2];
+        std::vector<float> out[2][2];
+        std::vector<double> state[2];
+        for (int k = 0; k < 2; ++k) {
+            engines[k] = makeEngine(factor);
+            ZQ48Engine& e = *engines[k];
+            SettingValues s;
+            s.voices = 4.0f; // Poly 8
+            applySettings(e, s);
+            e.idleShortcuts = k == 0;
+            e.sampleTap = &ControlJackTrace::tap;
+            e.sampleTapContext = &traces[k];
+            set(e, ctl::kb_portaon, 1);
+            set(e, ctl::kb_porta, 0.0f); // 25 ms: settles within the test
+            set(e, ctl::lfo1_keytrig, 0);
+            set(e, ctl::lfo1_delay, 0.5f);
+            set(e, ctl::vco1_mod1, 0.3f);
+
+            for (int note : {48, 52, 55, 59, 62})
+                e.keyboard.noteOn(note, 0.8f);
+            renderVarying(e, 9600, out[k][0], out[k][1], &state[k]); // glides and triggers end
+            e.keyboard.noteOff(52);
+            e.keyboard.noteOn(64, 0.6f);
+            e.bendInput = 0.3f;
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+
+            e.hostPlaying = true; // follows the transport: starts the sequencer
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.hostPlaying = false; // stops it, its START pulse still running
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+
+            e.keyboard.droop = true; // the released voice droops and never settles
+            e.keyboard.noteOff(48);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.keyboard.droop = false;
+
+            plug(e, jack::kb_trig, jack::seq_cp_start); // every new key starts the sequencer
+            plug(e, jack::kb_gate, jack::seq_cp_stop);
+            e.keyboard.noteOn(67, 0.9f);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+            e.keyboard.noteOff(67);
+            renderVarying(e, 4800, out[k][0], out[k][1], &state[k]);
+        }
+        EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(traces[0].values, traces[1].values), traces[1].values.size()) << factor << "x";
+        EXPECT_TRUE(state[0] == state[1]) << factor << "x";
+        EXPECT_GT(sig::rms(out[0][0]), 0.01) << factor << "x: the voices sound throughout";
+    }
+}
+
+// A VCO shapes at every sample only the waveforms something reads (the one
+// on its bus, those a cord takes from its jacks); the others it shapes at the
+// last internal sample of a render call, so that between calls every jack
+// holds what the last sample gives. Cords plugged between calls into inputs
+// read before or after the VCO in the order, and wave switches turned, find
+// the same values and give the same samples as shaping every waveform always.
+TEST(IdleShortcuts, WaveformsNobodyReadsStandInTheirJacksBetweenRenderCalls)
+{
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[2];
+        std::vector<float> out[2][2];
+        bool sameJacks = true, sameLanes = true;
+        for (int k = 0; k < 2; ++k) {
+            engines[k] = makeEngine(factor);
+            SettingValues s;
+            s.voices = 3.0f; // Poly 6: lanes beyond the voices in use too
+            s.drift = 0.3f;
+            applySettings(*engines[k], s);
+            engines[k]->idleShortcuts = k == 0;
+        }
+        auto both = [&](auto change) {
+            for (auto& e : engines)
+                change(*e);
+        };
+        auto play = [&](size_t frames) {
+            for (int k = 0; k < 2; ++k)
+                renderVarying(*engines[k], frames, out[k][0], out[k][1]);
+            // Every jack but the pink noise's, which is left unwritten while no cord takes it.
+            for (int j = 0; j < numJacks; ++j)
+                if (j != jack::noise_pink)
+                    sameJacks = sameJacks && std::memcmp(engines[0]->jackValue[j], engines[1]->jackValue[j],
+                                                         sizeof engines[0]->jackValue[j]) == 0;
+            sameLanes = sameLanes && std::memcmp(&engines[0]->voiceLanes, &engines[1]->voiceLanes,
+                                                 sizeof engines[0]->voiceLanes) == 0;
+        };
+
+        both([](ZQ48Engine& e) {
+            set(e, ctl::vcf1_lvl2, 0.6f);
+            set(e, ctl::vco1_mod2, 0.4f);
+            for (int note : {48, 55, 60, 64, 67})
+                e.keyboard.noteOn(note, 0.8f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) { plug(e, jack::vco3_tri, jack::vco1_ext); }); // read before VCO-3 runs
+        play(3000);
+        both([](ZQ48Engine& e) {
+            set(e, ctl::vco1_wave, 3); // pulse, its width from VCO-2's sine
+            set(e, ctl::vco1_pwm, 0.7f);
+            plug(e, jack::vco2_sine, jack::vco1_pwm);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            e.cableSource[jack::vco1_ext] = -1;
+            e.cableSource[jack::vco1_pwm] = -1;
+            e.updatePolyRouting();
+            set(e, ctl::vco2_wave, 1); // triangle
+            set(e, ctl::vco3_wave, 0); // sine
+            set(e, ctl::vcf1_lvl3, 0.5f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            plug(e, jack::vco1_pulse, jack::vco3_sync);
+            plug(e, jack::vco2_pulse, jack::mult1_1);
+            plug(e, jack::mult1_2, jack::vcf2_in);
+            set(e, ctl::vcf2_lvl5, 0.6f);
+            set(e, ctl::vca1_lvl2, 0.5f);
+            plug(e, jack::vco1_tri, jack::rm_y);
+            set(e, ctl::rm_y, 3); // Ext
+            set(e, ctl::vcf2_lvl4, 0.5f);
+        });
+        play(3000);
+        both([](ZQ48Engine& e) {
+            for (int note : {48, 55, 60})
+                e.keyboard.noteOff(note);
+        });
+        play(3000);
+
+        EXPECT_EQ(firstDifference(out[0][0], out[1][0]), out[1][0].size()) << factor << "x";
+        EXPECT_EQ(firstDifference(out[0][1], out[1][1]), out[1][1].size()) << factor << "x";
+        EXPECT_TRUE(sameJacks) << factor << "x: every jack after every render call";
+        EXPECT_TRUE(sameLanes) << factor << "x: the oscillators' state after every render call";
+        EXPECT_GT(sig::rms(out[0][0]), 0.01) << factor << "x";
     }
 }

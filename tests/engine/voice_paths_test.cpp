@@ -138,6 +138,22 @@ const PatchCase patchCases[] = {
          set(e, ctl::adsr1_mode, 1);
          set(e, ctl::vcf1_lvl2, 0.5f);
      }},
+    {"ADSR-1 retriggered by the keys, ADSR-2 gated from a cord, quick segments", 4, 0, 2, 0,
+     [](ZQ48Engine& e) {
+         set(e, ctl::adsr1_mode, 0); // Gate+Trig
+         set(e, ctl::adsr1_a, 0.05f);
+         set(e, ctl::adsr1_d, 0.1f);
+         set(e, ctl::adsr1_s, 0.3f);
+         set(e, ctl::adsr1_r, 0.1f);
+         set(e, ctl::adsr2_mode, 2); // Ext Gate
+         set(e, ctl::adsr2_a, 0.0f);
+         set(e, ctl::adsr2_r, 0.05f);
+         set(e, ctl::lfo2_wave, 0); // square, 0 / 10 V
+         set(e, ctl::lfo2_freq, 0.9f);
+         plug(e, jack::lfo2_out, jack::adsr2_gate);
+         set(e, ctl::vca1_adsr, 1); // ADSR-2 plays VCA-1
+         set(e, ctl::vcf1_mod2, 0.6f);
+     }},
     {"glide in Poly 6", 3, 0, 2, 0,
      [](ZQ48Engine& e) {
          set(e, ctl::kb_portaon, 1);
@@ -179,6 +195,7 @@ Stereo renderThrough(const PatchCase& p, int factor, VoicePath path, ZQ48Engine*
     append(renderSeconds(e, 0.03));
     e.keyboard.noteOn(52, 0.5f);
     e.keyboard.noteOn(83, 0.7f);
+    e.keyboard.noteOn(70, 1.0f); // held already: its voice is retriggered
     append(renderSeconds(e, 0.03));
     // A non-finite state in one voice's filters resets those filters alone.
     e.voiceLanes.ladder.s[1][2] = std::numeric_limits<float>::quiet_NaN();
@@ -221,8 +238,74 @@ TEST(VoicePaths, OneVoiceFourLanesAndEightLanesGiveTheSameSamples)
                 EXPECT_EQ(std::memcmp(&engines[k]->voiceLanes, &engines[0]->voiceLanes, sizeof engines[0]->voiceLanes),
                           0)
                     << what << ": the voices' oscillator and filter states";
+                EXPECT_EQ(std::memcmp(engines[k]->env, engines[0]->env, sizeof engines[0]->env), 0)
+                    << what << ": the voices' envelopes";
             }
         }
+}
+
+// A voice group narrower than eight lanes runs on its own copy of its lanes
+// through a render call. Through voice counts that leave lanes of a group
+// unused, groups that fall asleep and wake, and chunks of every length, the
+// paths keep giving the same samples and leave the same state.
+TEST(VoicePaths, GroupsKeepTheirLanesThroughVoiceCountsSleepAndChunks)
+{
+    std::vector<VoicePath> paths = {VoicePath::oneVoice, VoicePath::fourLanes};
+    if (ZQ48Engine::fastestVoicePath() == VoicePath::eightLanes)
+        paths.push_back(VoicePath::eightLanes);
+    static constexpr int lengths[] = {32, 1, 57, 7, 13, 128};
+    for (int factor : {1, 2}) {
+        std::unique_ptr<ZQ48Engine> engines[3];
+        std::vector<float> out[3];
+        for (size_t k = 0; k < paths.size(); ++k) {
+            engines[k] = makeEngine(factor, 48000, 0.4f);
+            ZQ48Engine& e = *engines[k];
+            e.voicePath = paths[k];
+            set(e, ctl::vcf1_lvl2, 0.6f);
+            set(e, ctl::adsr1_r, 0.1f); // short releases: voices fall asleep
+            size_t chunks = 0;
+            auto play = [&](float voices, std::initializer_list<int> on, std::initializer_list<int> off, int frames) {
+                SettingValues s;
+                s.voices = voices;
+                s.drift = 0.4f;
+                applySettings(e, s);
+                for (int note : off)
+                    e.keyboard.noteOff(note);
+                for (int note : on)
+                    e.keyboard.noteOn(note, 0.8f);
+                for (int done = 0; done < frames; ++chunks) {
+                    const int n = std::min(lengths[chunks % 6], frames - done);
+                    float l[128], r[128];
+                    e.render(l, r, n);
+                    out[k].insert(out[k].end(), l, l + n);
+                    done += n;
+                }
+            };
+            play(4, {48, 52, 55, 59, 62, 65, 69, 72}, {}, 4000); // Poly 8, every lane
+            play(3, {}, {}, 4000);                               // Poly 6: lanes 6 and 7 unused
+            play(3, {}, {48, 52, 55, 59}, 12000);                // voices 0-3 asleep
+            play(2, {}, {62, 65, 69, 72}, 12000);                // Poly 4, everything asleep
+            play(2, {50}, {}, 4000);                             // one voice wakes
+            play(4, {60, 64}, {}, 4000);                         // Poly 8 again
+            play(0, {}, {}, 2000);                               // Duo: one voice
+            play(4, {67}, {}, 4000);
+        }
+        for (size_t k = 1; k < paths.size(); ++k) {
+            const std::string what = std::to_string(factor) + "x, " + std::to_string(static_cast<int>(paths[k])) +
+                                     " lanes against one voice";
+            ASSERT_EQ(out[k].size(), out[0].size());
+            size_t differing = 0;
+            for (size_t i = 0; i < out[0].size(); ++i)
+                differing += sameBits(out[k][i], out[0][i]) ? 0 : 1;
+            EXPECT_EQ(differing, 0u) << what;
+            EXPECT_EQ(std::memcmp(&engines[k]->voiceLanes, &engines[0]->voiceLanes, sizeof engines[0]->voiceLanes), 0)
+                << what;
+            EXPECT_EQ(std::memcmp(engines[k]->env, engines[0]->env, sizeof engines[0]->env), 0) << what;
+            EXPECT_EQ(std::memcmp(engines[k]->jackValue, engines[0]->jackValue, sizeof engines[0]->jackValue), 0)
+                << what;
+        }
+        EXPECT_GT(sig::rms(out[0]), 0.01);
+    }
 }
 
 // The primitives give on every lane what they give for one float.
@@ -345,6 +428,62 @@ TEST(VoicePaths, StateVariableFilterLanesMatchTheCore)
                 }
             }
         }
+}
+
+// The envelope core on four lanes of doubles against one envelope per lane,
+// through random gates, retriggers, rates and sustain levels, from every
+// stage and from broken levels; and the lanes' state through the bank the
+// engine keeps it in.
+TEST(VoicePaths, EnvelopeLanesMatchOneEnvelope)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coin(0.0, 1.0), volts(-1.0, 12.0);
+    const double rates[] = {0.0, 1e-7, 2e-6, 0.001, 0.05, 0.3, 0.9999, 1.0};
+    auto rate = [&] { return coin(rng) < 0.8 ? rates[rng() % 8] : coin(rng); };
+    for (int run = 0; run < 50; ++run) {
+        EnvelopeBank bank;
+        for (int v = 0; v < 4; ++v) {
+            bank.stage[v] = static_cast<double>(rng() % 4);
+            const double r = coin(rng);
+            bank.level[v] = r < 0.05 ? kNaN : r < 0.1 ? 0.0 : r < 0.15 ? 9.9999999 : volts(rng);
+            bank.gateWas[v] = coin(rng) < 0.5 ? -1 : 0;
+        }
+        AdsrCore<double> one[4];
+        for (int v = 0; v < 4; ++v)
+            one[v].load(bank, v);
+        AdsrCore<dsp::D4> lanes;
+        lanes.load(bank, 0);
+        bool gate[4] = {};
+        for (int n = 0; n < 4000; ++n) {
+            AdsrCoefs c;
+            c.attack = rate();
+            c.decay = rate();
+            c.release = rate();
+            c.sustain = coin(rng) < 0.1 ? 0.0 : 10.0 * coin(rng);
+            bool retrigger[4];
+            for (int v = 0; v < 4; ++v) {
+                if (coin(rng) < 0.01)
+                    gate[v] = !gate[v];
+                retrigger[v] = coin(rng) < 0.005;
+                one[v].process(gate[v], retrigger[v], c);
+            }
+            lanes.process(AdsrCore<dsp::D4>::maskOf(gate, 0), AdsrCore<dsp::D4>::maskOf(retrigger, 0), c);
+            for (int v = 0; v < 4; ++v) {
+                ASSERT_EQ(std::memcmp(&lanes.level[v], &one[v].level, sizeof(double)), 0)
+                    << run << " at " << n << ", lane " << v << ": " << lanes.level[v] << " vs " << one[v].level;
+                ASSERT_EQ(lanes.stage[v], one[v].stage) << run << " at " << n << ", lane " << v;
+                ASSERT_EQ(lanes.gateWas[v] != 0, one[v].gateWas) << run << " at " << n << ", lane " << v;
+            }
+        }
+        lanes.store(bank, 0);
+        for (int v = 0; v < 4; ++v) {
+            AdsrCore<double> back;
+            back.load(bank, v);
+            EXPECT_EQ(std::memcmp(&back.level, &one[v].level, sizeof(double)), 0) << run;
+            EXPECT_EQ(back.stage, one[v].stage) << run;
+            EXPECT_EQ(back.gateWas, one[v].gateWas) << run;
+        }
+    }
 }
 
 // A filter's prewarped gain is kept while its cutoff stands still; a change

@@ -173,7 +173,7 @@ TEST(BlockProcessing, QualityChangeMidStreamTakesEffectAtTheNextBlockAndKeepsThe
     EXPECT_EQ(p->engine.sampleRate, 48000.0f);
     EXPECT_TRUE(p->keyDown[128 + 48]); // notes are held across the change
     EXPECT_TRUE(p->engine.keyboard.voices[0].gate);
-    EXPECT_NE(p->engine.voices[0].env[0].stage, Envelope::idle); // the envelope goes on
+    EXPECT_NE(p->engine.env[0].stageOf(0), EnvelopeBank::idle); // the envelope goes on
     p->setParameterValue("quality", 0);
     b = runBlock(*p, 256);
     EXPECT_EQ(p->engine.factor, 1);

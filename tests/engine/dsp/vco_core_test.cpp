@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <iostream>
+#include <random>
 #include <vector>
 
 #include "dsp/vco_core.h"
@@ -295,4 +296,37 @@ TEST(VcoCore, SyncCorrectionIsScaledToTheJumpAndThenCleared)
     EXPECT_NEAR(vco.saw, 10.0f * (0.05f - 0.5f * 0.45f * blep), 1e-5f);
     vco.process(hz, 0.5f, 10.0f, true, true, rate);
     EXPECT_EQ(vco.syncStep, 0.0f);
+}
+
+// Shaping only some waveforms changes nothing else: the phase, increment,
+// sync state and sawtooth move as when every waveform is shaped, and each
+// waveform asked for is the same, through strong and weak sync and
+// frequencies up to the limit.
+TEST(VcoCore, WaveformsLeftUnshapedChangeNothingElse)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> hz(0.0f, 40000.0f), coin(0.0f, 1.0f);
+    for (int sync = 0; sync < 3; ++sync) { // none, strong, weak
+        VcoCore<float> every, some;
+        for (int n = 0; n < 50000; ++n) {
+            const float f = hz(rng), pw = coin(rng), sv = coin(rng) < 0.2f ? 10.0f * coin(rng) : 0.0f;
+            const unsigned shapes = static_cast<unsigned>(rng()) & VcoCore<float>::allShapes;
+            every.process(f, pw, sv, sync > 0, sync == 1, 96000.0f);
+            some.process(f, pw, sv, sync > 0, sync == 1, 96000.0f, shapes);
+            ASSERT_EQ(some.phase, every.phase) << n;
+            ASSERT_EQ(some.inc, every.inc) << n;
+            ASSERT_EQ(some.lastSync, every.lastSync) << n;
+            ASSERT_EQ(some.syncStep, every.syncStep) << n;
+            ASSERT_EQ(some.saw, every.saw) << n;
+            if (shapes & VcoCore<float>::pulseShape) {
+                ASSERT_EQ(some.pulse, every.pulse) << n;
+            }
+            if (shapes & VcoCore<float>::triangleShape) {
+                ASSERT_EQ(some.tri, every.tri) << n;
+            }
+            if (shapes & VcoCore<float>::sineShape) {
+                ASSERT_EQ(some.sine, every.sine) << n;
+            }
+        }
+    }
 }
