@@ -685,9 +685,15 @@ TEST(StateBlob, ReadsTheElementsTheFrameworksReaderMakes)
             texts.emplace_back(static_cast<const char*>(block.getData()) + 8,
                                std::strlen(static_cast<const char*>(block.getData()) + 8));
     }
-    ZQ48Processor largest;
-    largest.applyPatch(Patch::fromVar(largestPatchDocument()));
-    const auto state = stateOf(largest);
+    // A state with cords of the widest colours and name, cut to a few hundred
+    // cords: the framework's reader takes seconds over the whole largest patch.
+    auto document = largestPatchDocument();
+    if (auto* cords = document["cables"].getArray())
+        cords->removeRange(300, cords->size());
+    ZQ48Processor wide;
+    wide.applyPatch(Patch::fromVar(document));
+    ASSERT_EQ(wide.getCables().size(), 300u);
+    const auto state = stateOf(wide);
     texts.emplace_back(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
 
     int read = 0;
