@@ -24,7 +24,7 @@ const Quoted quoted[] = {
     {"vcf1_cutoff", 3.5f, "260 Hz"},     {"adsr1_d", 4.5f, "90 ms"},      {"adsr1_a", 7.0f, "780 ms"},
     {"lfo1_freq", 7.5f, "5.3 Hz"},       {"lfo1_delay", 6.0f, "330 ms"},  {"vcf1_cutoff", 4.0f, "370 Hz"},
     {"lfo1_freq", 5.0f, "0.95 Hz"},      {"lfo2_freq", 4.5f, "0.67 Hz"},  {"sh_rate", 4.5f, "2.38 Hz"},
-    {"clk_rate", 4.0f, "5.0 steps/min"}, {"vco2_pitch", 7.3f, "+5.5 st"}, {"vcf1_cutoff", 8.0f, "7.00 kHz"},
+    {"clk_rate", 4.0f, "5.0 steps/min"}, {"vco2_pitch", 7.3f, "+5.5 st"}, {"vcf1_cutoff", 8.0f, "7 kHz"},
     {"adsr1_a", 0.0f, "2.0 ms"},         {"adsr1_d", 8.0f, "1.82 s"},     {"vco2_pitch", 6.0f, "+2.4 st"},
 };
 
