@@ -137,7 +137,8 @@ void TopBar48::presetMenuFinished(int result)
         processor.applyPatch(Patch()); // the current program stays
     } else if (result == showFolderItemId) {
         const auto folder = ZQ48Processor::getUserPresetFolder();
-        if (folder.createDirectory()) // fine when it exists; a failure reports nothing
+        // Fine when it exists; a failure, or no folder at all, reports nothing.
+        if (folder != juce::File() && folder.createDirectory())
             folder.revealToUser();
     } else if (result > 0) {
         processor.loadProgram(result - 1);
@@ -172,7 +173,9 @@ void TopBar48::saveDialogFinished(int result, juce::AlertWindow* window)
 
 void TopBar48::saveNamed(const juce::String& name)
 {
-    if (ZQ48Processor::userPresetFile(name) == juce::File())
+    if (ZQ48Processor::getUserPresetFolder() == juce::File())
+        tellNotSaved("There is no user presets folder: the path of the home folder is not UTF-8.");
+    else if (ZQ48Processor::userPresetFile(name) == juce::File())
         tellNotSaved("Nothing of the name \"" + name + "\" can name a file. Choose a name with letters or digits.");
     else if (const auto other = ZQ48Processor::presetReplacedBySave(name))
         askToReplace(name, *other);
