@@ -1,5 +1,7 @@
 #include "preset_names.h"
 
+#include <map>
+
 namespace zq {
 
 namespace {
@@ -27,7 +29,10 @@ class BoxFinder {
     {
         if (c < 0x7f || typeface == nullptr) // every face has the ASCII letters
             return false;
-        return outlineOf(c) == box;
+        const auto [known, added] = found.try_emplace(c, false);
+        if (added)
+            known->second = outlineOf(c) == box;
+        return known->second;
     }
 
   private:
@@ -45,6 +50,7 @@ class BoxFinder {
 
     juce::Typeface::Ptr typeface;
     juce::Path box;
+    std::map<juce::juce_wchar, bool> found; // characters looked at, and whether each draws as the box
 };
 
 juce::String oneLine(const juce::String& text, BoxFinder& boxes)
@@ -63,13 +69,19 @@ juce::String shortened(const juce::String& text, const juce::Font& font, float m
     if (font.getStringWidthFloat(text) <= maxWidth)
         return text;
     const juce::String ellipsis = boxes.drawsAsBox(0x2026) ? juce::String("...") : juce::String::charToString(0x2026);
-    const auto cut = [&](int n) { return text.substring(0, n).trimEnd() + ellipsis; };
-    int fits = 0, tooWide = text.length(); // the longest start that fits lies in [fits, tooWide)
-    while (tooWide - fits > 1) {
-        const int n = (fits + tooWide) / 2;
-        (font.getStringWidthFloat(cut(n)) <= maxWidth ? fits : tooWide) = n;
-    }
-    return cut(fits);
+    // The characters whose right edges leave room for the ellipsis, found
+    // from one layout of the whole text.
+    juce::Array<int> glyphs;
+    juce::Array<float> edges; // where each character starts, then where the last ends
+    font.getGlyphPositions(text, glyphs, edges);
+    const float room = maxWidth - font.getStringWidthFloat(ellipsis);
+    int n = 0;
+    while (n + 1 < edges.size() && edges[n + 1] <= room)
+        ++n;
+    juce::String cut = text.substring(0, n).trimEnd() + ellipsis;
+    while (n > 0 && font.getStringWidthFloat(cut) > maxWidth) // kerning
+        cut = text.substring(0, --n).trimEnd() + ellipsis;
+    return cut;
 }
 
 } // namespace
