@@ -2,6 +2,7 @@
 
 #include "control_lookup.h"
 #include "panel_assets.h"
+#include "system_text.h"
 #include "zq48_processor.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace zq {
 
 PanelView48::PanelView48(ZQ48Processor& p) : processor(p), assets(&PanelAssets::get())
 {
-    debugPaint = juce::SystemStats::getEnvironmentVariable("ZQ48_DEBUGPAINT", "0") == "1";
+    debugPaint = environmentText("ZQ48_DEBUGPAINT") == "1";
     setSize(std::max(0, assets->width / 2), std::max(0, assets->height / 2));
     buildLayout();
     syncCables();

@@ -3,13 +3,16 @@
 #include <climits>
 #include <cstdlib>
 
+#include "system_text.h"
+
 namespace zq {
 
 std::string processEnvironment(const char* name)
 {
-    // Through the framework, as UTF-8: the C library's getenv gives Windows's
-    // ANSI code page there, in which a path of other letters is lost.
-    return juce::SystemStats::getEnvironmentVariable(name, {}).toStdString();
+    // As UTF-8 (on Windows through the framework: the C library's getenv
+    // gives the ANSI code page there, in which a path of other letters is
+    // lost); a value that is not UTF-8 counts as unset.
+    return environmentText(name).toStdString();
 }
 
 int readInteger(const std::string& text)

@@ -23,7 +23,7 @@ struct SnapshotSettings {
     bool selfTest = false; // run the canvas self-test and print its result
 };
 
-// A variable's text in UTF-8, empty when it is unset.
+// A variable's text in UTF-8, empty when it is unset or not UTF-8.
 using EnvironmentReader = std::function<std::string(const char* name)>;
 std::string processEnvironment(const char* name);
 

@@ -1,6 +1,7 @@
 #include "top_bar.h"
 
 #include "drawing.h"
+#include "preset_names.h"
 #include "zq48_processor.h"
 
 namespace zq {
@@ -74,11 +75,16 @@ void TopBar48::refresh()
 {
     const int i = processor.getCurrentProgram();
     const juce::String name = processor.presetName.get();
-    juce::String category;
+    juce::String category, file;
     if (i >= 0 && i < static_cast<int>(processor.presets.size()) &&
-        processor.presets[static_cast<size_t>(i)].name == name)
+        processor.presets[static_cast<size_t>(i)].name == name) {
         category = processor.presets[static_cast<size_t>(i)].category;
-    presetButton.setButtonText(category.isEmpty() ? name : category.toUpperCase() + "   " + name);
+        file = processor.presets[static_cast<size_t>(i)].file;
+    }
+    // The whole name, on one line; the button fits what it can.
+    const juce::String shown =
+        presetDisplayName(name, file, lookAndFeel.getTextButtonFont(presetButton, presetButton.getHeight()));
+    presetButton.setButtonText(category.isEmpty() ? shown : category.toUpperCase() + "   " + shown);
     repaint();
 }
 
@@ -95,6 +101,7 @@ juce::PopupMenu TopBar48::buildPresetMenu()
     juce::StringArray categories;
     std::vector<juce::PopupMenu> submenus;
     const int current = processor.getCurrentProgram();
+    const juce::Font font = lookAndFeel.getPopupMenuFont();
     for (size_t i = 0; i < processor.presets.size(); ++i) {
         const auto& entry = processor.presets[i];
         const juce::String category = entry.category.isEmpty() ? juce::String("Other") : entry.category;
@@ -105,7 +112,8 @@ juce::PopupMenu TopBar48::buildPresetMenu()
             submenus.emplace_back();
         }
         const int index = static_cast<int>(i);
-        submenus[static_cast<size_t>(c)].addItem(index + 1, entry.name, true, index == current);
+        submenus[static_cast<size_t>(c)].addItem(
+            index + 1, presetDisplayName(entry.name, entry.file, font, maxMenuNameWidth), true, index == current);
     }
 
     juce::PopupMenu menu;
@@ -137,7 +145,8 @@ void TopBar48::presetMenuFinished(int result)
         processor.applyPatch(Patch()); // the current program stays
     } else if (result == showFolderItemId) {
         const auto folder = ZQ48Processor::getUserPresetFolder();
-        if (folder.createDirectory()) // fine when it exists; a failure reports nothing
+        // Fine when it exists; a failure, or no folder at all, reports nothing.
+        if (folder != juce::File() && folder.createDirectory())
             folder.revealToUser();
     } else if (result > 0) {
         processor.loadProgram(result - 1);
@@ -172,7 +181,9 @@ void TopBar48::saveDialogFinished(int result, juce::AlertWindow* window)
 
 void TopBar48::saveNamed(const juce::String& name)
 {
-    if (ZQ48Processor::userPresetFile(name) == juce::File())
+    if (ZQ48Processor::getUserPresetFolder() == juce::File())
+        tellNotSaved("There is no user presets folder: the path of the home folder is not UTF-8.");
+    else if (ZQ48Processor::userPresetFile(name) == juce::File())
         tellNotSaved("Nothing of the name \"" + name + "\" can name a file. Choose a name with letters or digits.");
     else if (const auto other = ZQ48Processor::presetReplacedBySave(name))
         askToReplace(name, *other);

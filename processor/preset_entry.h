@@ -1,6 +1,8 @@
 #pragma once
 // One entry of the preset list, which is also the host's program list.
 
+#include <string>
+
 #include <juce_core/juce_core.h>
 
 struct PresetEntry {
@@ -9,4 +11,7 @@ struct PresetEntry {
     juce::var data;        // the parsed preset document, kept for loading
     bool factory = false;  // compiled into the program
     juce::String file;     // full path of a user preset file; empty for factory entries
+    // The same path as the file system names it (UTF-8 on Windows): `file`
+    // reads a name that is not UTF-8 as Windows-1252, which two files may share.
+    std::string fileBytes;
 };

@@ -1,32 +1,34 @@
 #include "preset_files.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #if !JUCE_WINDOWS
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "patch.h"
 #include "safe_json.h"
+#include "system_text.h"
 
 namespace {
 
 // A name's bytes on disk (UTF-8) within the usual file system limit of 255.
 constexpr size_t maxFileNameBytes = 255;
 
-bool isRegularFile(const juce::File& file)
-{
-#if JUCE_WINDOWS
-    return file.existsAsFile();
-#else
-    struct stat info {};
-    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
-#endif
-}
-
 bool isControlCharacter(juce::juce_wchar c)
 {
     return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+// A code point that UTF-8 cannot carry (a surrogate, as a JSON escape may
+// give one): a file name holding it would be listed back as another name.
+bool isOutsideUtf8(juce::juce_wchar c)
+{
+    return (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff;
 }
 
 // CON, PRN, AUX, NUL, COM1..COM9 and LPT1..LPT9 name devices on Windows,
@@ -50,80 +52,148 @@ juce::String trimDotsAndBlanks(const juce::String& s)
     return s.substring(start, end);
 }
 
-} // namespace
-
-bool isPresetFile(const juce::File& file)
+// "*.json" by the platform's case rule, the extension compared from the end
+// of the name's bytes, and not hidden.
+bool isPresetFileName(std::string_view name)
 {
-    // The extension is compared from the end of the name: the framework's
-    // wildcard match steps over bytes that are not UTF-8 by another count than
-    // it reads them with, and would miss an extension that follows them.
-    const auto fileName = file.getFileName();
-    const bool json =
-        juce::File::areFileNamesCaseSensitive() ? fileName.endsWith(".json") : fileName.endsWithIgnoreCase(".json");
-    return json && !fileName.startsWithChar('.') && !file.isHidden() && isRegularFile(file);
+    constexpr std::string_view extension = ".json";
+    if (name.empty() || name.front() == '.' || name.size() <= extension.size())
+        return false;
+    const auto end = name.substr(name.size() - extension.size());
+    if (juce::File::areFileNamesCaseSensitive())
+        return end == extension;
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+        return juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(static_cast<unsigned char>(a))) ==
+               static_cast<juce::juce_wchar>(b);
+    });
 }
 
-juce::Array<juce::File> findPresetFiles(const juce::File& folder)
+#if JUCE_WINDOWS
+bool isPresetFile(const juce::File& file)
 {
-    juce::Array<juce::File> files;
+    return isPresetFileName(file.getFileName().toStdString()) && !file.isHidden() && file.existsAsFile();
+}
+
+bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
+{
+    const juce::File file(preset.path);
+    if (!file.existsAsFile() || file.getSize() > static_cast<juce::int64>(maxJsonBytes))
+        return false;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    // One byte more than allowed, so that a file grown since it was looked at
+    // is seen to be too large without being read whole.
+    in.readIntoMemoryBlock(bytes, static_cast<juce::pointer_sized_int>(maxJsonBytes + 1));
+    return bytes.getSize() <= maxJsonBytes;
+}
+#else
+bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
+{
+    // Opened without waiting, so that a pipe put in a file's place since the
+    // listing never blocks; only a regular file is read.
+    const int fd = ::open(preset.bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+              static_cast<size_t>(info.st_size) <= maxJsonBytes;
+    if (ok) {
+        juce::MemoryOutputStream out(bytes, false);
+        out.preallocate(static_cast<size_t>(info.st_size) + 1);
+        // Up to one byte more than allowed: a file grown since is seen to be
+        // too large without being read whole.
+        char chunk[16384];
+        while (ok) {
+            const auto n = ::read(fd, chunk, sizeof(chunk));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            out.write(chunk, static_cast<size_t>(n));
+            ok = out.getDataSize() <= maxJsonBytes;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+#endif
+
+} // namespace
+
+PresetFile presetFileAt(const juce::File& file)
+{
+    return {file.getFullPathName(), file.getFullPathName().toStdString()};
+}
+
+std::vector<PresetFile> findPresetFiles(const juce::File& folder)
+{
+    std::vector<PresetFile> files;
+#if JUCE_WINDOWS
     if (!folder.isDirectory())
         return files;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
         if (isPresetFile(file))
-            files.add(file);
-    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
-        const int c = a.getFullPathName().compareIgnoreCase(b.getFullPathName());
-        return c != 0 ? c < 0 : a.getFullPathName().compare(b.getFullPathName()) < 0;
+            files.push_back(presetFileAt(file));
+#else
+    // The framework's listing makes text of every name it finds without a
+    // check, which writes past its buffer for some names that are not UTF-8.
+    // The folder is read here by its bytes instead.
+    if (folder == juce::File())
+        return files;
+    const juce::String folderPath = juce::File::addTrailingSeparator(folder.getFullPathName());
+    const std::string folderBytes = folderPath.toStdString();
+    DIR* const dir = ::opendir(folderBytes.c_str());
+    if (dir == nullptr)
+        return files;
+    while (const dirent* found = ::readdir(dir)) {
+        const std::string_view name(found->d_name);
+        if (!isPresetFileName(name))
+            continue;
+        PresetFile file{{}, folderBytes + std::string(name)};
+        struct stat info {};
+        if (::stat(file.bytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        file.path = folderPath + textOfName(name);
+        files.push_back(std::move(file));
+    }
+    ::closedir(dir);
+#endif
+    // Two names of other bytes may read as the same text: their bytes decide.
+    std::sort(files.begin(), files.end(), [](const PresetFile& a, const PresetFile& b) {
+        if (const int c = a.path.compareIgnoreCase(b.path); c != 0)
+            return c < 0;
+        if (const int c = a.path.compare(b.path); c != 0)
+            return c < 0;
+        return a.bytes < b.bytes;
     });
     return files;
 }
 
-juce::var readPresetDocument(const juce::File& file)
+juce::var readPresetDocument(const PresetFile& file)
 {
-    if (!isPresetFile(file) || file.getSize() > static_cast<juce::int64>(maxJsonBytes))
-        return {};
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return {};
-    // Read one byte more than allowed, so that a file grown since it was
-    // looked at is seen to be too large without being read whole.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, static_cast<juce::pointer_sized_int>(maxJsonBytes + 1));
-    if (bytes.getSize() > maxJsonBytes)
+    if (!readPresetBytes(file, bytes))
         return {};
     return parseJsonSafely(decodeTextBytes(bytes));
 }
 
-juce::String fileNameWithoutExtension(const juce::File& file)
+juce::String fileNameWithoutExtension(const PresetFile& file)
 {
-    // Cut by bytes: the framework keeps a name's bytes as the file system gave
-    // them, and counts bytes that are not UTF-8 one way when it looks for the
-    // dot and another when it cuts, which would keep part of the extension.
-    // A separator or a dot byte never lies inside a UTF-8 sequence.
-    const juce::String path = file.getFullPathName();
-    const char* const start = path.toRawUTF8();
-    const char* const end = start + path.getNumBytesAsUTF8();
-    const char* name = end;
-    while (name != start && name[-1] != juce::File::getSeparatorChar())
-        --name;
-    const char* dot = end;
-    while (dot != name && *dot != '.')
-        --dot;
-    if (dot == name) // no dot, or only a leading one: the whole name
-        dot = end;
-    const auto size = static_cast<int>(dot - name);
-    if (juce::CharPointer_UTF8::isValidString(name, size))
-        return juce::String::fromUTF8(name, size);
-    // Bytes that are not UTF-8 are read as the text of a preset file is, as
-    // Windows-1252. The framework decodes that only behind its check for a
-    // byte-order mark; a leading blank keeps a name's own first bytes (such
-    // as FF FE) from being taken for one.
-    juce::MemoryBlock bytes(" ", 1);
-    bytes.append(name, static_cast<size_t>(size));
-    return decodeTextBytes(bytes).substring(1);
+    // Cut by bytes; a separator or a dot byte never lies inside a UTF-8
+    // sequence, and is itself in Windows-1252.
+    std::string_view name(file.bytes);
+    if (const auto separator = name.find_last_of(static_cast<char>(juce::File::getSeparatorChar()));
+        separator != std::string_view::npos)
+        name.remove_prefix(separator + 1);
+    if (const auto dot = name.find_last_of('.'); dot != std::string_view::npos && dot != 0)
+        name = name.substr(0, dot);
+    return textOfName(name);
 }
 
-juce::String userPresetName(const juce::var& document, const juce::File& file)
+juce::String userPresetName(const juce::var& document, const PresetFile& file)
 {
     // A "name" that is not a text, or holds nothing to show, gives way to the file's.
     const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
@@ -138,7 +208,7 @@ juce::String presetFileStem(const juce::String& presetName)
     juce::String stem;
     for (auto p = legal.getCharPointer(); !p.isEmpty();) {
         const juce::juce_wchar c = p.getAndAdvance();
-        if (!isControlCharacter(c))
+        if (!isControlCharacter(c) && !isOutsideUtf8(c))
             stem += juce::String::charToString(c);
     }
     stem = trimDotsAndBlanks(stem);

@@ -3,38 +3,48 @@
 // how one is read, what a preset name becomes as a file name, and how a
 // preset is written so that a failed write never costs the earlier file.
 
+#include <string>
+#include <vector>
+
 #include <juce_core/juce_core.h>
 
-// True for a file the preset list takes: a regular file (following links; no
-// folder, device or pipe) whose name matches "*.json" by the platform's case
-// rule and that is not hidden (the hidden temporary file of a save in
-// progress never shows).
-bool isPresetFile(const juce::File& file);
+// One file of the user preset folder.
+struct PresetFile {
+    juce::String path; // the full path as text: a name that is not UTF-8 read as Windows-1252, whole
+    std::string bytes; // the full path as the file system names it (UTF-8 on Windows), to open the file by
+};
 
-// The files of `folder` that the preset list takes (not those in subfolders),
-// sorted by full path without regard to case.
-juce::Array<juce::File> findPresetFiles(const juce::File& folder);
+// A path of the program's own making, which is always text.
+PresetFile presetFileAt(const juce::File& file);
 
-// The parsed document of a preset file; void when the file is not one the
-// list takes, cannot be read, is larger than a JSON text from outside may be,
-// or does not parse.
-juce::var readPresetDocument(const juce::File& file);
+// The files of `folder` that the preset list takes (not those in subfolders):
+// regular files (following links; no folder, device or pipe) whose names end
+// in ".json" by the platform's case rule and that are not hidden (the hidden
+// temporary file of a save in progress never shows), sorted by full path
+// without regard to case. Outside Windows the folder is read by its bytes, and
+// no name becomes text before it has been checked.
+std::vector<PresetFile> findPresetFiles(const juce::File& folder);
+
+// The parsed document of a preset file; void when the file is no regular
+// file, cannot be read, is larger than a JSON text from outside may be, or
+// does not parse.
+juce::var readPresetDocument(const PresetFile& file);
 
 // The name of `file` without its extension (from the last dot on; a name
-// whose only dot is its first character stays whole), cut before it is
-// decoded: a name that is not UTF-8 is read as Windows-1252, as the text of a
-// preset file is.
-juce::String fileNameWithoutExtension(const juce::File& file);
+// whose only dot is its first character stays whole), cut from the name's
+// bytes before they become text.
+juce::String fileNameWithoutExtension(const PresetFile& file);
 
 // The name the preset list shows for a user preset file holding `document`
 // (an object or an array): its "name", or the file's name without its
 // extension when the key is absent, is not a text or holds only blanks, or
 // the document is an array; cut to maxPresetNameLength characters.
-juce::String userPresetName(const juce::var& document, const juce::File& file);
+juce::String userPresetName(const juce::var& document, const PresetFile& file);
 
 // The file name (without ".json") that a preset name is saved under: the
-// framework's legal file name made from it, without control characters,
-// leading or trailing dots and blanks, with a device name of Windows such as
+// framework's legal file name made from it, without control characters, code
+// points that UTF-8 cannot carry (so that the file lists back under the same
+// name) and leading or trailing dots and blanks, with a device name of Windows such as
 // "CON" prefixed by an underscore, and short enough (223 bytes of UTF-8) that
 // the file name and the temporary file name of a save fit in the 255 bytes
 // file systems allow. Empty when nothing legal is left.

@@ -9,16 +9,27 @@
 #include "panel_resources.h"
 #include "preset_files.h"
 #include "safe_json.h"
+#include "system_text.h"
 #include "zq48_processor.h"
 
 juce::File ZQ48Processor::getUserPresetFolder()
 {
     // %APPDATA% on Windows; on Linux the framework's user configuration folder
     // (~/.config unless ~/.config/user-dirs.dirs names another).
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Quellmark")
-        .getChildFile("ZQ48")
-        .getChildFile("Presets");
+#if !JUCE_WINDOWS
+    // A home folder whose path is not UTF-8 cannot be made text (the
+    // framework would try, unchecked), so it holds no user presets.
+    if (!homeFolderIsText())
+        return {};
+#endif
+    auto data = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+#if !JUCE_WINDOWS
+    // The framework reads user-dirs.dirs as text that lets some sequences
+    // that are not UTF-8 through: such a folder gives way to the usual one.
+    if (!isStrictUtf8(data.getFullPathName().toStdString()))
+        data = juce::File("~/.config");
+#endif
+    return data.getChildFile("Quellmark").getChildFile("ZQ48").getChildFile("Presets");
 }
 
 void ZQ48Processor::loadFactoryPresets()
@@ -62,7 +73,8 @@ void ZQ48Processor::rescanUserPresets()
         entry.category = "User";
         entry.data = document;
         entry.factory = false;
-        entry.file = file.getFullPathName();
+        entry.file = file.path;
+        entry.fileBytes = file.bytes;
         presets.push_back(std::move(entry));
     }
     // Told by the timer, so that a save has chosen its entry first.

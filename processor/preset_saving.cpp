@@ -9,7 +9,8 @@
 juce::File ZQ48Processor::userPresetFile(const juce::String& name)
 {
     const juce::String stem = presetFileStem(name);
-    return stem.isEmpty() ? juce::File() : getUserPresetFolder().getChildFile(stem + ".json");
+    const juce::File folder = getUserPresetFolder();
+    return stem.isEmpty() || folder == juce::File() ? juce::File() : folder.getChildFile(stem + ".json");
 }
 
 std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::String& requested)
@@ -19,10 +20,11 @@ std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::Stri
     if (target == juce::File() || !target.existsAsFile())
         return std::nullopt;
     // The same reading as the preset list's: what the list shows for that file.
-    const juce::var document = readPresetDocument(target);
+    const PresetFile file = presetFileAt(target);
+    const juce::var document = readPresetDocument(file);
     if (!document.isObject())
         return juce::String();
-    const juce::String held = userPresetName(document, target);
+    const juce::String held = userPresetName(document, file);
     return held == name ? std::nullopt : std::optional<juce::String>(held);
 }
 
@@ -41,9 +43,24 @@ bool ZQ48Processor::saveUserPreset(const juce::String& requested)
 
     rescanUserPresets();
     presetName.set(name);
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (!presets[i].factory && presets[i].file.equalsIgnoreCase(target.getFullPathName()))
-            currentProgram = static_cast<int>(i);
+    // The entry of the very bytes written; else (a file system that ignores
+    // case) the one whose path differs only in case. A file whose name is
+    // not UTF-8 may read as the same text as the target: its bytes differ.
+    const PresetFile written = presetFileAt(target);
+    int selected = -1;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const PresetEntry& entry = presets[i];
+        if (entry.factory)
+            continue;
+        if (entry.fileBytes == written.bytes) {
+            selected = static_cast<int>(i);
+            break;
+        }
+        if (selected < 0 && entry.file.equalsIgnoreCase(written.path))
+            selected = static_cast<int>(i);
+    }
+    if (selected >= 0)
+        currentProgram = selected;
     notifyUi(patchChanged);
     return true;
 }

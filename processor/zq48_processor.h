@@ -64,14 +64,15 @@ class ZQ48Processor : public juce::AudioProcessor {
     // The preset list (factory entries, then user entries) and programs.
     // Message thread.
     void loadFactoryPresets();                     // appends the factory entries; once, by the constructor
-    static juce::File getUserPresetFolder();       // "Quellmark/ZQ48/Presets" under the user's application data
+    static juce::File getUserPresetFolder();       // "Quellmark/ZQ48/Presets" under the user's application data;
+                                                   // File() when the home folder's path is not UTF-8
     void rescanUserPresets();                      // rebuilds the user entries from the folder
     void loadProgram(int index);                   // an index outside the list does nothing
     void applyPatch(const Patch& patch);           // parameters, settings of a sound, name, cords, sequencer
     bool saveUserPreset(const juce::String& name); // false, changing nothing, when the file cannot be written;
                                                    // the name is cut to maxPresetNameLength characters
     // The file saveUserPreset(name) writes; File() when nothing legal for a
-    // file name is left of the name.
+    // file name is left of the name, or when there is no user preset folder.
     static juce::File userPresetFile(const juce::String& name);
     // What saving under `name` (cut as saveUserPreset cuts it) would replace
     // besides a preset of exactly that name: the name of another preset whose

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "editor_test_support.h"
 #include "synthetic_events.h"
 
@@ -169,6 +172,19 @@ TEST_F(BarWindows, AFailedSaveIsToldAndChangesNothing)
     EXPECT_EQ(shown(), "USER   Kept");
     EXPECT_EQ(f->processor->getCurrentProgram(), program);
     folder.deleteFile();
+
+    // No folder at all: a home folder whose path is not UTF-8.
+    const std::string home = std::getenv("HOME");
+    setenv("HOME", (home + "/\xc0 la carte pour les basses du soir").c_str(), 1);
+    saveAs("Homeless");
+    notice = alert();
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getName(), "Preset not saved");
+    EXPECT_TRUE(notice->getDescription().contains("home folder")) << notice->getDescription();
+    press(*notice, juce::KeyPress::returnKey);
+    ASSERT_TRUE(pumpUntil([] { return alert() == nullptr; }));
+    EXPECT_EQ(f->processor->presetName.get(), "Kept");
 }
 
 TEST_F(BarWindows, AskBeforeReplacingAnotherPreset)

@@ -176,4 +176,20 @@ TEST(SnapshotSettings, TheProcessEnvironmentIsReadAsUtf8)
     ::unsetenv("ZQ48_SNAPSHOT");
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->path, juce::String::fromUTF8(path.c_str()));
+
+    // A value that is not UTF-8 counts as unset: a path so named switches
+    // nothing on, a number so written gives its default.
+    const std::string notText = "/tmp/\xc0 la carte pour les basses du soir.png";
+    ::setenv(name, notText.c_str(), 1);
+    EXPECT_EQ(zq::processEnvironment(name), "");
+    ::unsetenv(name);
+    ::setenv("ZQ48_SNAPSHOT", notText.c_str(), 1);
+    EXPECT_FALSE(zq::readSnapshotSettings().has_value());
+    ::setenv("ZQ48_SNAPSHOT", path.c_str(), 1);
+    ::setenv("ZQ48_PRESET", "3\xc0 la carte pour les basses du soir", 1);
+    const auto withPreset = zq::readSnapshotSettings();
+    ::unsetenv("ZQ48_SNAPSHOT");
+    ::unsetenv("ZQ48_PRESET");
+    ASSERT_TRUE(withPreset.has_value());
+    EXPECT_EQ(withPreset->preset, -1);
 }

@@ -182,6 +182,53 @@ TEST(TopBar, PresetMenuOrderCategoriesAndIds)
     EXPECT_EQ(topLevel(b.bar.buildPresetMenu()), juce::StringArray({"Init", "Show user presets folder"}));
 }
 
+// Names as a user's files give them: the menu shows each on one line, a
+// long one cut with an ellipsis, a blank one by its file's name; the preset
+// button shows the whole name on one line.
+TEST(TopBar, PresetMenuShowsEveryNameOnOneLineAndNeverBlank)
+{
+    Bar b;
+    const juce::String longName = juce::String::repeatedString("Long name ", 25).trimEnd();
+    struct Case {
+        juce::String name, file, item, button;
+    };
+    const Case cases[] = {
+        {"Line\nfeed", "/u/Line feed.json", "Line feed", "USER   Line feed"},
+        {"bell\x07"
+         "and\x01"
+         "more",
+         "/u/b.json", "bell and more", "USER   bell and more"},
+        {" ", "/u/ .json", ".json", "USER   .json"},
+        {longName, "/u/long.json", {}, "USER   " + longName},
+    };
+    for (const auto& c : cases) {
+        PresetEntry entry;
+        entry.name = c.name;
+        entry.category = "User";
+        entry.file = c.file;
+        b.processor.presets.push_back(entry);
+    }
+    juce::StringArray items;
+    listItems(b.bar.buildPresetMenu(), items);
+    const int user = items.indexOf("User>");
+    ASSERT_GE(user, 0);
+    for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+        const auto& c = cases[k];
+        const juce::String item = items[user + 1 + k];
+        const juce::String id = "|" + juce::String(33 + k);
+        ASSERT_TRUE(item.endsWith(id)) << item;
+        const juce::String text = item.substring(2).dropLastCharacters(id.length());
+        if (c.item.isNotEmpty()) {
+            EXPECT_EQ(text, c.item);
+        } else {
+            EXPECT_TRUE(text.endsWith(juce::String::charToString(0x2026))) << text;
+            EXPECT_LT(text.length(), 80) << text;
+        }
+        b.processor.loadProgram(32 + k);
+        EXPECT_EQ(b.shown(), c.button);
+    }
+}
+
 TEST(TopBar, StepsThroughThePresetsWithWrapAround)
 {
     Bar b;

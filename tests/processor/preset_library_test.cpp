@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string_view>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -13,9 +17,11 @@
 #endif
 
 #include "control_lookup.h"
+#include "hostile_names.h"
 #include "preset_files.h"
 #include "processor_test_support.h"
 #include "safe_json.h"
+#include "system_text.h"
 
 using namespace testing_support;
 
@@ -75,13 +81,21 @@ class UserPresets : public ::testing::Test {
         ASSERT_TRUE(folder.isAChildOf(juce::File::getSpecialLocation(juce::File::tempDirectory)))
             << folder.getFullPathName();
 #endif
-        folder.deleteRecursively();
+        removeFolder();
         ASSERT_TRUE(folder.createDirectory());
     }
     void TearDown() override
     {
-        folder.setReadOnly(false, true);
-        folder.deleteRecursively();
+        folder.setReadOnly(false);
+        removeFolder();
+    }
+    // By the names' bytes: the framework's deletion lists the folder as text,
+    // which some names that are not UTF-8 break.
+    void removeFolder()
+    {
+        std::error_code error;
+        const auto* utf8 = reinterpret_cast<const char8_t*>(folder.getFullPathName().toRawUTF8());
+        std::filesystem::remove_all(std::filesystem::path(std::u8string(utf8)), error);
     }
 
     juce::File write(const juce::String& name, const juce::String& text)
@@ -341,42 +355,144 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
 }
 
 #if !JUCE_WINDOWS
-// A file name holds whatever bytes the file system gave it. The extension is
-// cut from those bytes first; then a name that is not UTF-8 is read as
-// Windows-1252, as the text of a preset file is. (Windows names are always
-// Unicode.)
-TEST_F(UserPresets, AFileNameThatIsNotUtf8LosesItsExtensionAndNothingElse)
+// A file name holds whatever bytes the file system gave it. The folder is
+// read by those bytes, the extension is cut from them, and a name that is not
+// UTF-8 is read whole as Windows-1252, as the text of a preset file is. Each
+// file loads its own document, also when two names read as the same text.
+// (Windows names are always Unicode.)
+TEST_F(UserPresets, FileNamesThatAreNotUtf8AreListedWholeAndLoadTheirDocuments)
 {
+    using namespace std::string_view_literals;
     struct Case {
-        const char* file;
-        const char* name; // UTF-8
+        std::string_view stem; // the file's name without ".json", as bytes
+        const char* name;      // UTF-8
     };
-    const Case cases[] = {
-        {"bad\xff\xfeutf8.json", "bad\xc3\xbf\xc3\xbeutf8"},
-        {"\xff\xfe.json", "\xc3\xbf\xc3\xbe"}, // not taken for a byte-order mark
-        {"caf\xe9.json", "caf\xc3\xa9"},
-        {"d\xc3\xa9j\xc3\xa0 vu.json", "d\xc3\xa9j\xc3\xa0 vu"}, // UTF-8 as it stands
-        {"two.dots.json", "two.dots"},
+    std::vector<Case> cases = {
+        {"voil\xe0"sv, "voil\xc3\xa0"},
+        {"voil\xc3\xa0"sv, "voil\xc3\xa0"}, // UTF-8 as it stands: the same text
+        {"\xc0 la carte"sv, "\xc3\x80 la carte"},
+        {"\x80uro lead"sv, "\xe2\x82\xacuro lead"},
+        {"bad\xff\xfeutf8"sv, "bad\xc3\xbf\xc3\xbeutf8"},
+        {"\xff\xfe"sv, "\xc3\xbf\xc3\xbe"}, // not taken for a byte-order mark
+        {"caf\xe9"sv, "caf\xc3\xa9"},
+        {"d\xc3\xa9j\xc3\xa0 vu"sv, "d\xc3\xa9j\xc3\xa0 vu"},
+        {"two.dots"sv, "two.dots"},
     };
-    juce::StringArray expected;
-    for (const auto& c : cases) {
-        const std::string path = folder.getFullPathName().toStdString() + "/" + c.file;
+    for (const auto& c : testing_support::notUtf8)
+        cases.push_back({c.bytes, c.windows1252});
+    // No "name" in the documents, so the list shows the files' names; the
+    // cutoff tells the documents apart.
+    const auto cutoff = [](size_t k) { return 0.02 + 0.01 * static_cast<double>(k); };
+    const std::string folderBytes = folder.getFullPathName().toStdString() + "/";
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string path = folderBytes + std::string(cases[k].stem) + ".json";
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
-        std::fputs("{}", f);
+        std::fprintf(f, "{\"panel\": {\"vcf1_cutoff\": %.3f}}", cutoff(k));
         std::fclose(f);
-        expected.add(juce::String::fromUTF8(c.name));
     }
+
     ZQ48Processor p;
-    auto names = userNames(p);
-    names.sort(false);
-    expected.sort(false);
-    EXPECT_EQ(names, expected);
-    // Loaded, each shows the name the list shows.
+    ASSERT_EQ(p.presets.size(), 32 + cases.size());
+    std::vector<bool> seen(cases.size());
     for (size_t i = 32; i < p.presets.size(); ++i) {
+        const auto& e = p.presets[i];
+        const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case& c) {
+            return e.fileBytes == folderBytes + std::string(c.stem) + ".json";
+        });
+        ASSERT_NE(c, cases.end()) << e.fileBytes;
+        const auto k = static_cast<size_t>(c - cases.begin());
+        seen[k] = true;
+        EXPECT_EQ(e.name, juce::String::fromUTF8(c->name)) << k;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), e.name) << k;
+        EXPECT_EQ(e.file, folder.getFullPathName() + "/" + e.name + ".json") << k;
         p.loadProgram(static_cast<int>(i));
-        EXPECT_EQ(p.presetName.get(), p.presets[i].name);
+        EXPECT_EQ(p.presetName.get(), e.name) << k;
+        EXPECT_NEAR(plain(p, "vcf1_cutoff"), cutoff(k), 1e-6) << k;
     }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(cases.size()));
+}
+
+// A saved preset lists back as the very file written, its path read as the
+// same text, and is selected, whatever its name, also beside a file whose
+// name is not UTF-8 but reads as the target's name but for case.
+TEST_F(UserPresets, ASavedNameListsBackAsTheFileWritten)
+{
+    const std::string other = folder.getFullPathName().toStdString() + "/Voil\xe0.json";
+    FILE* f = std::fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"name": "Other"})", f);
+    std::fclose(f);
+
+    ZQ48Processor p;
+    const juce::String names[] = {
+        juce::String::fromUTF8("voil\xc3\xa0"),          juce::String::fromUTF8("\xe2\x82\xacuro lead"),
+        juce::String::fromUTF8("\xc3\x80 la carte"),     "Bass:1",
+        juce::String::fromUTF8("\xf0\x9f\x8e\xb9 keys"), "sur" + juce::String::charToString(0xd800) + "rogate"};
+    for (const auto& name : names) {
+        ASSERT_TRUE(p.saveUserPreset(name)) << name;
+        const auto target = ZQ48Processor::userPresetFile(name);
+        const auto& e = p.presets[static_cast<size_t>(p.getCurrentProgram())];
+        EXPECT_FALSE(e.factory) << name;
+        EXPECT_EQ(e.fileBytes, target.getFullPathName().toStdString()) << name;
+        EXPECT_EQ(e.file, target.getFullPathName()) << name;
+        EXPECT_TRUE(isStrictUtf8(e.fileBytes)) << name;
+    }
+    ZQ48Processor fresh;
+    EXPECT_EQ(fresh.presets.size(), 32u + std::size(names) + 1);
+    EXPECT_TRUE(userNames(fresh).contains("Other"));
+}
+
+// A home folder whose path is not UTF-8 cannot be made text, so it holds no
+// user presets: nothing is listed, a save fails and changes nothing.
+TEST_F(UserPresets, AHomeFolderThatIsNotUtf8HoldsNoUserPresets)
+{
+    write("kept.json", R"({"name": "Kept"})");
+    const std::string home = juce::File("~").getFullPathName().toStdString();
+    const std::string hostile = home + "/" + std::string(testing_support::notUtf8[0].bytes);
+    ASSERT_EQ(::mkdir(hostile.c_str(), 0700), 0);
+    setenv("HOME", hostile.c_str(), 1);
+    EXPECT_EQ(ZQ48Processor::getUserPresetFolder(), juce::File());
+    EXPECT_EQ(ZQ48Processor::userPresetFile("Mine"), juce::File());
+    EXPECT_EQ(ZQ48Processor::presetReplacedBySave("Mine"), std::nullopt);
+    {
+        ZQ48Processor p;
+        EXPECT_EQ(p.presets.size(), 32u);
+        EXPECT_FALSE(p.saveUserPreset("Mine"));
+        EXPECT_EQ(p.presets.size(), 32u);
+        EXPECT_EQ(p.presetName.get(), "Init");
+    }
+    setenv("HOME", home.c_str(), 1);
+    ::rmdir(hostile.c_str());
+    EXPECT_EQ(ZQ48Processor::getUserPresetFolder(), folder);
+}
+
+// The configuration folder that ~/.config/user-dirs.dirs names is taken when
+// its path is UTF-8; else the usual ~/.config.
+TEST_F(UserPresets, TheConfigurationFolderNamedByUserDirsMustBeText)
+{
+    const juce::File home("~");
+    struct Case {
+        const char* folder; // made under the home folder, as bytes
+        const char* taken;  // the configuration folder taken, under the home folder
+    };
+    const Case cases[] = {
+        {"elsewhere", "elsewhere"},
+        {"over\xc0\x80long", ".config"},
+        {"sur\xed\xa0\x80rogate", ".config"},
+    };
+    const auto dirs = home.getChildFile(".config/user-dirs.dirs");
+    for (const auto& c : cases) {
+        const std::string path = home.getFullPathName().toStdString() + "/" + c.folder;
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << c.folder;
+        const std::string line = std::string("XDG_CONFIG_HOME=\"$HOME/") + c.folder + "\"\n";
+        ASSERT_TRUE(dirs.replaceWithData(line.data(), line.size()));
+        EXPECT_EQ(ZQ48Processor::getUserPresetFolder(),
+                  home.getChildFile(c.taken).getChildFile("Quellmark/ZQ48/Presets"))
+            << c.taken;
+        ::rmdir(path.c_str());
+    }
+    dirs.deleteFile();
 }
 #endif
 
@@ -514,6 +630,9 @@ TEST_F(UserPresets, NamesBecomeSafeFileNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(presetFileStem(c.name), c.file) << c.name;
+    // A code point UTF-8 cannot carry (a JSON escape may give a name one)
+    // would name a file that lists back as another name.
+    EXPECT_EQ(presetFileStem("sur" + juce::String::charToString(0xdc00) + "rogate"), "surrogate");
 
     // Short enough for the file system's 255 bytes, with room for the name of
     // the temporary file of a save, whatever the script.

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -24,9 +28,16 @@ namespace {
 struct Run {
     const char* name;
     std::vector<std::pair<const char*, const char*>> environment;
+    const char* home = nullptr;       // the home folder's name as bytes, when not the run's name
+    const char* userPreset = nullptr; // a preset file put in the user preset folder first, its name as bytes
 };
 
-// Every view, the Settings page, the manual in both languages and the self-test.
+// A preset with a cord that no other run plugs.
+constexpr const char* userPresetDocument = R"({"cables": [{"src": "noise_white", "dst": "vcf2_in"}]})";
+
+// Every view, the Settings page, the manual in both languages and the self-test;
+// then names that are not UTF-8 (a zip made on Windows leaves such files): a
+// user preset's file, loaded, and the home folder.
 const Run runs[] = {
     {"sequencer", {{"ZQ48_VIEW", "0"}}},
     {"console", {}},
@@ -36,6 +47,11 @@ const Run runs[] = {
     {"manual_en", {{"ZQ48_MANUAL", "1"}, {"LANG", "en_US.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}},
     {"manual_es", {{"ZQ48_MANUAL", "1"}, {"LANG", "es_ES.UTF-8"}, {"LC_ALL", "es_ES.UTF-8"}}},
     {"selftest", {{"ZQ48_SELFTEST", "1"}}},
+    {"user_preset_name",
+     {{"ZQ48_PRESET", "32"}, {"ZQ48_SELFTEST", "1"}},
+     nullptr,
+     "\xc0 la carte pour les basses du soir.json"},
+    {"home_name", {}, "home \xc0 la carte pour les basses du soir"},
 };
 
 // Variables a developer's shell may hold that would change a run.
@@ -63,12 +79,25 @@ class StandaloneSnapshots : public ::testing::Test {
         // when it starts.
         std::map<std::string, std::unique_ptr<juce::ChildProcess>> processes;
         setenv("JACK_NO_START_SERVER", "1", 1); // no sound server is started for a run
+        const std::string ownHome = std::getenv("HOME");
+        homes.createDirectory();
         for (const auto& run : runs) {
             for (const char* name : cleared)
                 unsetenv(name);
-            const auto home = homes.getChildFile(run.name);
-            home.createDirectory();
-            setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+            // Made by their bytes: a name that is not UTF-8 never becomes text here.
+            const std::string home = homes.getFullPathName().toStdString() + "/" + (run.home ? run.home : run.name);
+            ::mkdir(home.c_str(), 0700);
+            if (run.userPreset != nullptr) {
+                const std::string presets = home + "/.config/Quellmark/ZQ48/Presets";
+                for (const auto* part :
+                     {"/.config", "/.config/Quellmark", "/.config/Quellmark/ZQ48", "/.config/Quellmark/ZQ48/Presets"})
+                    ::mkdir((home + part).c_str(), 0700);
+                if (FILE* f = std::fopen((presets + "/" + run.userPreset).c_str(), "wb")) {
+                    std::fputs(userPresetDocument, f);
+                    std::fclose(f);
+                }
+            }
+            setenv("HOME", home.c_str(), 1);
             setenv("ZQ48_SNAPSHOT", pictureFile(run.name).getFullPathName().toRawUTF8(), 1);
             for (const auto& [name, value] : run.environment)
                 setenv(name, value, 1);
@@ -78,6 +107,7 @@ class StandaloneSnapshots : public ::testing::Test {
         }
         for (const char* name : cleared)
             unsetenv(name);
+        setenv("HOME", ownHome.c_str(), 1);
 
         // A picture is complete once it ends with its PNG end chunk (the
         // framework's decoder must never see a half-written one); then its
@@ -106,7 +136,9 @@ class StandaloneSnapshots : public ::testing::Test {
         }
         for (auto& [name, process] : processes)
             process->kill();
-        homes.deleteRecursively();
+        // The framework's deletion lists the folders it empties, which a name
+        // that is not UTF-8 would break.
+        std::filesystem::remove_all(homes.getFullPathName().toStdString());
     }
 
     static bool complete(const juce::File& png)
@@ -259,6 +291,16 @@ TEST_F(StandaloneSnapshots, EachViewShowsAnotherPartOfThePanel)
                     differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
             EXPECT_GT(differing, samples / 2) << views[i] << " and " << views[j];
         }
+}
+
+// The user preset named in Windows-1252 is listed and loads its cord, which
+// the self-test's printout shows first.
+TEST_F(StandaloneSnapshots, NamesThatAreNotUtf8LeaveItRunning)
+{
+    ASSERT_TRUE(result("user_preset_name").written);
+    EXPECT_TRUE(result("user_preset_name").printed.startsWith("noise_white -> vcf2_in\n"))
+        << result("user_preset_name").printed;
+    EXPECT_TRUE(result("home_name").written);
 }
 
 TEST_F(StandaloneSnapshots, TheSelfTestPrintsItsCordsAndFourValues)

@@ -279,6 +279,17 @@ TEST_F(RenderTool, HostileFilesAndArguments)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
 
+    // Paths that are not UTF-8 (a C0 before a plain byte, with enough after
+    // it to matter) are refused as such, in either place.
+    const std::string notText = "\xc0 la carte pour les basses du soir.json";
+    const fs::path hostile = write(notText, "{}");
+    for (const auto& args :
+         {quoted(hostile) + ' ' + quoted(dir / "out.wav"), quoted(in) + ' ' + quoted(dir / (notText + ".wav"))}) {
+        r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("is not UTF-8"), std::string::npos) << r.output;
+    }
+
     r = run(quoted(in));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("usage: zq48-render SCENARIO.json OUT.wav"), std::string::npos) << r.output;

@@ -18,6 +18,7 @@
 #include "engine_settings.h"
 #include "jack_table.h"
 #include "scenario.h"
+#include "system_text.h"
 #include "wav_writer.h"
 #include "zq48_engine.h"
 
@@ -55,6 +56,11 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "usage: zq48-render SCENARIO.json OUT.wav\n");
         return 2;
     }
+    // A path becomes text only when it is UTF-8: the framework's string would
+    // take other bytes on trust and could write past its buffer.
+    for (int i = 1; i < 3; ++i)
+        if (!isStrictUtf8(argv[i]))
+            return fail("the path of argument " + juce::String(i) + " is not UTF-8");
     const juce::File cwd = juce::File::getCurrentWorkingDirectory();
     const juce::File scenarioFile = cwd.getChildFile(juce::String::fromUTF8(argv[1]));
     const juce::File outFile = cwd.getChildFile(juce::String::fromUTF8(argv[2]));

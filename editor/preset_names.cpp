@@ -1,0 +1,106 @@
+#include "preset_names.h"
+
+#include <map>
+
+namespace zq {
+
+namespace {
+
+bool breaksLineOrIsNoCharacter(juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0)                       // control characters
+           || c == 0x2028 || c == 0x2029                             // line and paragraph separators
+           || (c >= 0xd800 && c <= 0xdfff)                           // surrogates
+           || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe // noncharacters
+           || c > 0x10ffff;
+}
+
+// Which characters a font draws as its box: those whose outline is the one
+// it gives a code point that no font has a glyph for.
+class BoxFinder {
+  public:
+    explicit BoxFinder(const juce::Font& font) : typeface(font.getTypefacePtr())
+    {
+        if (typeface != nullptr)
+            box = outlineOf(0xffff);
+    }
+
+    bool drawsAsBox(juce::juce_wchar c)
+    {
+        if (c < 0x7f || typeface == nullptr) // every face has the ASCII letters
+            return false;
+        const auto [known, added] = found.try_emplace(c, false);
+        if (added)
+            known->second = outlineOf(c) == box;
+        return known->second;
+    }
+
+  private:
+    juce::Path outlineOf(juce::juce_wchar c)
+    {
+        // Through the glyph number the face itself gives the character.
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions(juce::String::charToString(c), glyphs, offsets);
+        juce::Path outline;
+        if (!glyphs.isEmpty())
+            typeface->getOutlineForGlyph(glyphs.getFirst(), outline);
+        return outline;
+    }
+
+    juce::Typeface::Ptr typeface;
+    juce::Path box;
+    std::map<juce::juce_wchar, bool> found; // characters looked at, and whether each draws as the box
+};
+
+juce::String oneLine(const juce::String& text, BoxFinder& boxes)
+{
+    juce::String shown;
+    shown.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();) {
+        const juce::juce_wchar c = p.getAndAdvance();
+        shown += breaksLineOrIsNoCharacter(c) || boxes.drawsAsBox(c) ? juce::juce_wchar(' ') : c;
+    }
+    return shown.trim();
+}
+
+juce::String shortened(const juce::String& text, const juce::Font& font, float maxWidth, BoxFinder& boxes)
+{
+    if (font.getStringWidthFloat(text) <= maxWidth)
+        return text;
+    const juce::String ellipsis = boxes.drawsAsBox(0x2026) ? juce::String("...") : juce::String::charToString(0x2026);
+    // The characters whose right edges leave room for the ellipsis, found
+    // from one layout of the whole text.
+    juce::Array<int> glyphs;
+    juce::Array<float> edges; // where each character starts, then where the last ends
+    font.getGlyphPositions(text, glyphs, edges);
+    const float room = maxWidth - font.getStringWidthFloat(ellipsis);
+    int n = 0;
+    while (n + 1 < edges.size() && edges[n + 1] <= room)
+        ++n;
+    juce::String cut = text.substring(0, n).trimEnd() + ellipsis;
+    while (n > 0 && font.getStringWidthFloat(cut) > maxWidth) // kerning
+        cut = text.substring(0, --n).trimEnd() + ellipsis;
+    return cut;
+}
+
+} // namespace
+
+juce::String presetDisplayName(const juce::String& name, const juce::String& file, const juce::Font& font,
+                               float maxWidth)
+{
+    BoxFinder boxes(font);
+    juce::String shown = oneLine(name, boxes);
+    if (shown.isEmpty() && file.isNotEmpty()) {
+        const auto fileName = file.fromLastOccurrenceOf(juce::File::getSeparatorString(), false, false);
+        const int dot = fileName.lastIndexOfChar('.');
+        shown = oneLine(dot > 0 ? fileName.substring(0, dot) : fileName, boxes);
+        if (shown.isEmpty())
+            shown = oneLine(fileName, boxes);
+    }
+    if (shown.isEmpty())
+        shown = "Untitled";
+    return shortened(shown, font, maxWidth, boxes);
+}
+
+} // namespace zq
