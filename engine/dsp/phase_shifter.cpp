@@ -42,7 +42,8 @@ float PhaseShifter::process(float input, float sweep, float resonance, float rat
     // Counted up to quietSpan and held there, so that a phaser skipped while
     // it holds zeros goes on exactly as one run through them.
     quietRun = std::fabs(v) > quietLevel ? 0 : (quietRun < quietSpan ? quietRun + 1 : quietSpan);
-    if (quietRun >= quietSpan)
+    // Only while nothing comes in: a faint input is the start of a sound, not a tail.
+    if (quietRun >= quietSpan && input == 0.0f)
         settleIfQuiet();
     return (v + input) * 0.5f; // dry and shifted in equal parts make the notches
 }

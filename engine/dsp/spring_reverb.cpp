@@ -108,8 +108,11 @@ float SpringReverb::process(float input) noexcept
     const float q0 = loopTail(s0, v0, lpCoef, dcCoef, quietLevel);
     const float q1 = loopTail(s1, v1, lpCoef, dcCoef, quietLevel);
     // 0 V into a reverb at rest leaves it at rest; anything else may wake it.
-    settled = settled && input == 0.0f;
-    if (!settled && s0.quietRun >= s0.delayLength && s1.quietRun >= s1.delayLength)
+    // A tail is cleared only while nothing comes in: an input, however faint
+    // (the first samples of a slow attack), is the start of a sound, not a tail.
+    if (input != 0.0f)
+        settled = false;
+    else if (!settled && s0.quietRun >= s0.delayLength && s1.quietRun >= s1.delayLength)
         settleIfQuiet();
     return (q0 + q1) * 0.9f;
 }

@@ -25,9 +25,9 @@ struct SpringReverb {
     float dcCoef = 0.99f;       // loop DC blocker pole at 90 Hz
     // A tail whose delay lines, allpasses, filters and output have all stayed
     // within this many volts for a whole delay length (some 200 dB below full
-    // scale, where nobody hears it) is cleared to 0 V, and the reverb sleeps
-    // instead of carrying it down to the last flushed bit for seconds more.
-    // 0: only a tail that is exactly 0 V already.
+    // scale, where nobody hears it) is cleared to 0 V at a sample with 0 V in,
+    // and the reverb sleeps instead of carrying it down to the last flushed
+    // bit for seconds more. 0: only a tail that is exactly 0 V already.
     float quietLevel = 1e-9f;
     bool settled = false; // every state holds exactly 0 V (known only after a quiet delay length)
 
@@ -43,6 +43,7 @@ struct SpringReverb {
     // the output is exactly 0 V and the caller may skip it until the input is
     // no longer 0 V.
     bool silent() const noexcept { return settled; }
-    // After a quiet delay length: clears the tail when every state lies within the quiet level.
+    // After a quiet delay length, at a sample with 0 V in: clears the tail when
+    // every state lies within the quiet level.
     void settleIfQuiet() noexcept;
 };

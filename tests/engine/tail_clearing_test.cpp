@@ -62,19 +62,57 @@ void append(Stereo& all, const Stereo& part)
     all.right.insert(all.right.end(), part.right.begin(), part.right.end());
 }
 
+// The case's engine in Poly 8 with its patch and then `more`, and a twin
+// that carries every tail down to the last flushed bit.
+struct Twins {
+    std::unique_ptr<ZQ48Engine> cleared, kept;
+};
+
+Twins twins(const Case& c, void (*more)(ZQ48Engine&) = noPatch)
+{
+    Twins t{makeEngine(c.factor), nullptr};
+    SettingValues s;
+    s.voices = 4; // Poly 8
+    applySettings(*t.cleared, s);
+    c.patch(*t.cleared);
+    more(*t.cleared);
+    t.kept = std::make_unique<ZQ48Engine>(*t.cleared);
+    t.kept->reverb.quietLevel = 0.0f;
+    t.kept->phaser.quietLevel = 0.0f;
+    return t;
+}
+
+// A pad that swells out of the dark: the longest attack (10 s) into a low
+// cutoff, whose first samples lie far below the quiet level.
+void swellFromTheDark(ZQ48Engine& e)
+{
+    set(e, ctl::adsr1_a, 1.0f);
+    set(e, ctl::vcf1_cutoff, 0.1f);
+}
+
+// The largest difference between two renders, either side, and the peak of
+// the second's left side.
+struct Null {
+    double worst = 0, loudest = 0;
+};
+
+Null null(const Stereo& a, const Stereo& reference)
+{
+    Null n;
+    for (size_t i = 0; i < reference.left.size(); ++i) {
+        n.worst = std::max({n.worst, std::fabs(double(a.left[i]) - reference.left[i]),
+                            std::fabs(double(a.right[i]) - reference.right[i])});
+        n.loudest = std::max(n.loudest, std::fabs(double(reference.left[i])));
+    }
+    return n;
+}
+
 } // namespace
 
 TEST(TailClearing, TheConsoleGoesQuietSoonAfterTheLastNoteAndTheNextNoteSoundsAsBefore)
 {
     for (const Case& c : cases) {
-        auto cleared = makeEngine(c.factor);
-        SettingValues s;
-        s.voices = 4; // Poly 8
-        applySettings(*cleared, s);
-        c.patch(*cleared);
-        auto kept = std::make_unique<ZQ48Engine>(*cleared); // every tail carried to the last flushed bit
-        kept->reverb.quietLevel = 0.0f;
-        kept->phaser.quietLevel = 0.0f;
+        auto [cleared, kept] = twins(c);
 
         Stereo out[2];
         double quietAfter[2] = {-1, -1}; // seconds after the release at which quiet chunks began
@@ -100,14 +138,44 @@ TEST(TailClearing, TheConsoleGoesQuietSoonAfterTheLastNoteAndTheNextNoteSoundsAs
         EXPECT_LT(quietAfter[0], 4.0) << c.name << ": quiet before the fourth second after the release";
         EXPECT_TRUE(quietAfter[1] < 0 || quietAfter[1] > quietAfter[0]) << c.name;
 
-        double worst = 0, loudest = 0;
-        for (size_t i = 0; i < out[1].left.size(); ++i) {
-            worst = std::max({worst, std::fabs(double(out[0].left[i]) - out[1].left[i]),
-                              std::fabs(double(out[0].right[i]) - out[1].right[i])});
-            loudest = std::max(loudest, std::fabs(double(out[1].left[i])));
-        }
+        const auto [worst, loudest] = null(out[0], out[1]);
         std::printf("%s: the outputs differ by at most %.1f dBFS\n", c.name, sig::db(std::max(worst, 1e-30)));
         EXPECT_GT(loudest, 0.01) << c.name << ": it played";
         EXPECT_LT(worst, 1e-7) << c.name << ": below -140 dBFS";
+    }
+}
+
+// The first note after a pause in which the reverb and the phaser have
+// settled starts on states that hold exactly 0 V. A slow attack feeds them,
+// for its first milliseconds, inputs far below the quiet level: that is the
+// start of a sound, not a tail, and must sound exactly as in an engine that
+// never clears a tail. (A note played within milliseconds after a tail was
+// cleared is another matter: the engine that keeps every tail still carries
+// some 5e-10 V of it then, whose rounding shows in the note by up to about
+// -111 dBFS. That is expected, and far below hearing.)
+TEST(TailClearing, TheFirstNoteAfterASettledPauseSoundsAsWithoutClearing)
+{
+    for (const Case& c : cases) {
+        auto [cleared, kept] = twins(c, swellFromTheDark);
+
+        Stereo out[2];
+        for (int k = 0; k < 2; ++k) {
+            ZQ48Engine& e = k == 0 ? *cleared : *kept;
+            renderSeconds(e, 0.25); // the pause
+            ASSERT_TRUE(e.reverb.silent()) << c.name << ": the reverb has settled";
+            ASSERT_TRUE(e.phaser.silent()) << c.name;
+            play(e, true);
+            out[k] = renderSeconds(e, 1.0);
+        }
+        const auto [worst, loudest] = null(out[0], out[1]);
+        if (worst == 0)
+            std::printf("%s: the first note after a settled pause (peak %.1f dBFS) differs in no sample\n", c.name,
+                        sig::db(loudest));
+        else
+            std::printf("%s: the first note after a settled pause differs by up to %.1f dBFS\n", c.name,
+                        sig::db(worst));
+        EXPECT_GT(loudest, 1e-3) << c.name << ": it played";
+        // Measured: not a sample differs. Clearing the note's first inputs made it -150 to -160 dBFS.
+        EXPECT_LT(worst, 1e-10) << c.name << ": below -200 dBFS";
     }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <vector>
 
 #include "dsp/phase_shifter.h"
@@ -211,5 +211,44 @@ TEST(PhaseShifter, ATailJustAboveTheQuietLevelKeepsRunning)
         const float in = amplitude * std::sin(static_cast<float>(i) * 0.21f + 1.0f);
         ASSERT_EQ(p.process(in, 0.2f, 0.8f, 96000.0f), kept.process(in, 0.2f, 0.8f, 96000.0f)) << "sample " << i;
         ASSERT_FALSE(p.silent()) << "sample " << i;
+    }
+}
+
+// The phaser clears a tail only once its shifted signal has stayed within the
+// quiet level for 64 samples. Faint clicks into a resonant phaser leave tails
+// that fall within the level, every state with them, a few samples after
+// each click: clicks 48 samples apart leave no such stretch, and the phaser
+// runs sample for sample as one that keeps every tail; clicks 200 samples
+// apart are cleared after each, on the 64th quiet sample.
+TEST(PhaseShifter, ClearsATailOnlyAfterSixtyFourQuietSamples)
+{
+    ScopedFlushDenormals noDenormals;
+    struct Case {
+        int period;    // samples from click to click
+        size_t clears; // of the twenty tails
+    };
+    const Case cases[] = {{48, 0}, {200, 20}};
+    for (const Case& c : cases) {
+        PhaseShifter p;
+        PhaseShifter kept; // carried down to the last flushed bit
+        kept.quietLevel = 0.0f;
+        std::vector<long> waits; // quiet samples before each clear
+        long loud = 0;           // the last sample whose shifted signal lay above the level
+        for (long i = 0; i < 20L * c.period; ++i) {
+            const float in = i % c.period == 0 ? 1e-8f : 0.0f;
+            const float out = p.process(in, 0.5f, 0.5f, 48000.0f);
+            const float reference = kept.process(in, 0.5f, 0.5f, 48000.0f);
+            ASSERT_EQ(out, reference) << "sample " << i << ", clicks " << c.period << " samples apart";
+            if (std::fabs(2.0f * reference - in) > p.quietLevel)
+                loud = i;
+            if (p.silent() && !kept.silent()) {
+                waits.push_back(i - loud);
+                kept = p; // on from the cleared states
+                kept.quietLevel = 0.0f;
+            }
+        }
+        EXPECT_EQ(waits.size(), c.clears) << "clicks " << c.period << " samples apart";
+        for (long wait : waits)
+            EXPECT_EQ(wait, 64) << "clicks " << c.period << " samples apart";
     }
 }
