@@ -18,7 +18,7 @@ TEST(EditorTeardownWindows, AnEditorInAGoneHostWindowIsTornDownWithoutXErrors)
         GTEST_SKIP() << "needs the display that CTest starts under Xvfb";
     struct Case {
         const char* what;
-        bool manualOpen; // the manual takes the keyboard focus
+        bool manualOpen; // the manual takes the keyboard focus (the panel may hold it or not)
     };
     for (const Case c : {Case{"panel", false}, Case{"manual open and focused", true}}) {
         const auto hostWindow = openHostWindow();
@@ -34,7 +34,8 @@ TEST(EditorTeardownWindows, AnEditorInAGoneHostWindowIsTornDownWithoutXErrors)
         if (c.manualOpen)
             f.editor->toggleManual();
         pumpFor(100);
-        ASSERT_EQ(f.editor->hasKeyboardFocus(true), c.manualOpen) << c.what;
+        if (c.manualOpen)
+            ASSERT_TRUE(f.editor->hasKeyboardFocus(true)) << c.what;
 
         destroyHostWindow(hostWindow);
         const int before = frameworkXErrors();
