@@ -58,6 +58,15 @@ ZQ48Editor::~ZQ48Editor()
     // First of all: from here on a notification finds no editor to call.
     processor.patchChanged = nullptr;
     processor.cablesChanged = nullptr;
+    // A plug-in's editor is deleted while its window is still on the screen,
+    // and the host may have destroyed the window that holds it already. Shown,
+    // every child taken away would ask the X server whether the window is
+    // minimised, and a focused child would hand the focus to the window,
+    // asking after the focused window's parents: requests about windows that
+    // may be gone, whose errors reach the host's error handler (a GTK host
+    // quits on them). Dropped focus and hidden, the teardown asks nothing.
+    giveAwayKeyboardFocus();
+    setVisible(false);
 }
 
 void ZQ48Editor::paint(juce::Graphics& g)

@@ -8,11 +8,18 @@ HostNotices::HostNotices(juce::AudioProcessor& owner) : processor(owner)
 HostNotices::~HostNotices()
 {
     stopTimer();
+    cancelPendingUpdate();
 }
 
 void HostNotices::note(int changes) noexcept
 {
     pending.fetch_or(changes);
+}
+
+void HostNotices::post(int changes)
+{
+    note(changes);
+    triggerAsyncUpdate(); // a posted message: the framework drops it once this object is gone
 }
 
 void HostNotices::deliver()

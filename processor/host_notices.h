@@ -3,15 +3,19 @@
 // the current program changed (program names and number shown anew), and
 // that the state changed beyond the parameters (name, cords, controller
 // assignments: the project needs saving). Noted from any thread without a
-// lock or an allocation, told on the message thread: at once by deliver(),
-// else by a timer within a fifth of a second (for what the audio thread
-// does, and for what follows a save).
+// lock or an allocation, and told on the message thread, never from inside
+// a call of the host's own: a host may hold a lock around its program change
+// or state restore that its restartComponent takes again, and would wait
+// for itself for good. post() has it told as soon as the message loop runs
+// again, after the call that changed the program has returned; what note()
+// alone records, the timer tells within a fifth of a second (for what the
+// audio thread does, and for what follows a save).
 
 #include <atomic>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class HostNotices : private juce::Timer {
+class HostNotices : private juce::Timer, private juce::AsyncUpdater {
   public:
     enum Change : int { programs = 1, nonParameterState = 2 };
 
@@ -19,10 +23,12 @@ class HostNotices : private juce::Timer {
     ~HostNotices() override;
 
     void note(int changes) noexcept; // any thread
-    void deliver();                  // message thread: tells the host now what is noted
+    void post(int changes);          // any thread but the audio thread: notes, and tells from the message loop
+    void deliver();                  // message loop only: tells the host now what is noted
 
   private:
     void timerCallback() override { deliver(); }
+    void handleAsyncUpdate() override { deliver(); }
 
     juce::AudioProcessor& processor;
     std::atomic<int> pending{0};

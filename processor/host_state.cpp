@@ -155,8 +155,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     setCables(std::move(cords));
     change.reset();
     notifyUi(patchChanged);
-    // The host restored this state itself: its program shown anew, but
-    // nothing to save.
-    hostNotices.note(HostNotices::programs);
-    hostNotices.deliver();
+    // The host restored this state itself: its program shown anew once this
+    // call returns, but nothing to save.
+    hostNotices.post(HostNotices::programs);
 }

@@ -85,6 +85,5 @@ void ZQ48Processor::clearMidiLearn(const juce::String& id)
         int expected = index;
         cc.compare_exchange_strong(expected, -1);
     }
-    hostNotices.note(HostNotices::nonParameterState); // the assignments are saved with the project
-    hostNotices.deliver();
+    hostNotices.post(HostNotices::nonParameterState); // the assignments are saved with the project
 }

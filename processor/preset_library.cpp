@@ -138,7 +138,7 @@ void ZQ48Processor::applyPatch(const Patch& patch)
     change.reset();
     notifyUi(patchChanged);
     // The parameters told the host one by one; the program, its name and the
-    // cords changed too, and the project needs saving.
-    hostNotices.note(HostNotices::programs | HostNotices::nonParameterState);
-    hostNotices.deliver();
+    // cords changed too, and the project needs saving. Told once this call
+    // returns: it may be the host's own program change.
+    hostNotices.post(HostNotices::programs | HostNotices::nonParameterState);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "processor_test_support.h"
@@ -40,35 +41,34 @@ struct Listened {
 };
 } // namespace
 
-TEST(HostNotices, AProgramLoadAndRandomTellTheHostAtOnce)
-{
-    Listened l;
-    l.p->loadProgram(5);
-    ASSERT_EQ(l.host.told.size(), 1u);
-    EXPECT_TRUE(l.host.told[0].programChanged);
-    EXPECT_TRUE(l.host.told[0].nonParameterStateChanged);
-
-    l.p->randomisePatch();
-    ASSERT_EQ(l.host.told.size(), 2u);
-    EXPECT_TRUE(l.host.told[1].nonParameterStateChanged);
-
-    l.p->applyPatch(Patch{}); // the top bar's Init
-    ASSERT_EQ(l.host.told.size(), 3u);
-    EXPECT_TRUE(l.host.told[2].nonParameterStateChanged);
-    EXPECT_FALSE(l.host.offTheMessageThread);
-}
-
-TEST(HostNotices, AStateRestoreShowsTheProgramWithoutAskingForASave)
+// Never from inside the call that made the change, which may be the host's
+// own (a program change, a state restore): told once the message loop runs.
+TEST(HostNotices, ProgramsRandomAndRestoresAreToldRightAfterTheCall)
 {
     Listened l;
     juce::MemoryBlock state;
-    l.p->loadProgram(7);
     l.p->getStateInformation(state);
-    l.host.told.clear();
-    l.p->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    ASSERT_EQ(l.host.told.size(), 1u);
-    EXPECT_TRUE(l.host.told[0].programChanged);
-    EXPECT_FALSE(l.host.told[0].nonParameterStateChanged);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        bool nonParameterState; // the project needs saving
+    };
+    const Case cases[] = {
+        {"host program change", [&] { l.p->setCurrentProgram(5); }, true},
+        {"RANDOM", [&] { l.p->randomisePatch(); }, true},
+        {"the top bar's Init", [&] { l.p->applyPatch(Patch{}); }, true},
+        {"state restore", [&] { l.p->setStateInformation(state.getData(), static_cast<int>(state.getSize())); }, false},
+    };
+    for (const auto& c : cases) {
+        l.host.told.clear();
+        c.call();
+        EXPECT_TRUE(l.host.told.empty()) << c.what;
+        dispatchUntilTold(l.host);
+        ASSERT_EQ(l.host.told.size(), 1u) << c.what;
+        EXPECT_TRUE(l.host.told[0].programChanged) << c.what;
+        EXPECT_EQ(l.host.told[0].nonParameterStateChanged, c.nonParameterState) << c.what;
+    }
+    EXPECT_FALSE(l.host.offTheMessageThread);
 }
 
 TEST(HostNotices, ALearnedControllerIsToldOnTheMessageThread)
@@ -85,7 +85,9 @@ TEST(HostNotices, ALearnedControllerIsToldOnTheMessageThread)
     EXPECT_TRUE(l.host.told[0].nonParameterStateChanged);
     EXPECT_FALSE(l.host.offTheMessageThread);
 
+    l.host.told.clear();
     l.p->clearMidiLearn("vcf1_cutoff");
-    ASSERT_EQ(l.host.told.size(), 2u);
-    EXPECT_TRUE(l.host.told[1].nonParameterStateChanged);
+    dispatchUntilTold(l.host);
+    ASSERT_EQ(l.host.told.size(), 1u);
+    EXPECT_TRUE(l.host.told[0].nonParameterStateChanged);
 }
