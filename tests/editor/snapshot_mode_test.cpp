@@ -92,6 +92,36 @@ TEST_F(SnapshotMode, ViewsAndPages)
     }
 }
 
+// On a busy machine the two delayed actions can run back to back, before the
+// viewport's glide has had a single tick: the picture still shows the view
+// asked for, as the view reached at once shows it.
+TEST_F(SnapshotMode, AWriteStraightAfterTheSetUpPicturesTheViewAskedFor)
+{
+    Scratch scratch;
+    const auto file = scratch / "shot.png";
+    const auto console = zq::snapshotImage(*f.editor);
+    auto s = settings();
+    s.view = 2; // KEYBOARD
+    zq::applySnapshotSettings(*f.editor, s);
+    ASSERT_TRUE(port().isTimerRunning());
+    ASSERT_TRUE(zq::writeSnapshot(*f.editor, file));
+    const auto written = juce::ImageFileFormat::loadFrom(file);
+    ASSERT_EQ(written.getBounds(), console.getBounds());
+
+    f.editor->setView(2, false);
+    const auto keyboard = zq::snapshotImage(*f.editor);
+    // Samples on a grid over the whole picture: how many differ.
+    const auto differing = [](const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); y += 16)
+            for (int x = 0; x < a.getWidth(); x += 16)
+                n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(differing(written, keyboard), 0);
+    EXPECT_GT(differing(written, console), 10000) << "the picture shows the console still";
+}
+
 TEST_F(SnapshotMode, APresetIsLoadedOnlyWhenTheListHasIt)
 {
     struct Case {
