@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,20 +53,24 @@ inline juce::Button* buttonWithText(juce::Component& parent, const juce::String&
     return nullptr;
 }
 
-// Counts the repaints a component asks for: installed as its cached image,
-// it sees every repaint request while the component is visible.
+// Counts the repaints a component asks for and keeps the area of each (none
+// for the whole component): installed as its cached image, it sees every
+// repaint request while the component is visible.
 class RepaintCounter : public juce::CachedComponentImage {
   public:
     int count = 0;
+    std::vector<std::optional<juce::Rectangle<int>>> areas;
     void paint(juce::Graphics&) override {}
     bool invalidateAll() override
     {
         ++count;
+        areas.emplace_back();
         return false;
     }
-    bool invalidate(const juce::Rectangle<int>&) override
+    bool invalidate(const juce::Rectangle<int>& area) override
     {
         ++count;
+        areas.emplace_back(area);
         return false;
     }
     void releaseResources() override {}
