@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#if !JUCE_WINDOWS
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -239,6 +241,7 @@ TEST_F(SnapshotMode, AnExistingFileIsReplacedWhateverLettersItsPathHas)
     }
 }
 
+#if !JUCE_WINDOWS
 TEST_F(SnapshotMode, OnlyAPlainFileIsEverReplaced)
 {
     // A pipe and a socket are no plain files: each stays as it is.
@@ -268,6 +271,7 @@ TEST_F(SnapshotMode, OnlyAPlainFileIsEverReplaced)
     }
     ::close(fd);
 }
+#endif
 
 TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)
 {
@@ -299,7 +303,8 @@ TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)
 TEST_F(SnapshotMode, ARelativePathIsTakenFromTheCurrentFolder)
 {
     EXPECT_EQ(zq::snapshotFile("shot.png"), juce::File::getCurrentWorkingDirectory().getChildFile("shot.png"));
-    EXPECT_EQ(zq::snapshotFile("/tmp/a/shot.png"), juce::File("/tmp/a/shot.png"));
+    const auto absolute = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("a/shot.png");
+    EXPECT_EQ(zq::snapshotFile(absolute.getFullPathName()), absolute);
 }
 
 TEST(SnapshotModeDelays, BothActionsRunOnTheMessageThreadAfterTheirDelays)

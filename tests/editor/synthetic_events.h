@@ -4,7 +4,9 @@
 // repaints a component asks for, and, for the tests that need real windows
 // (menus, dialogs), the message loop and a display under Xvfb.
 
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <functional>
@@ -89,11 +91,13 @@ inline bool displayTestsEnabled()
 // handler in place, which ends the process on any X error: take it over.
 inline void keepRunningOnXErrors()
 {
+#if !defined(_WIN32) // Windows has no Xlib
     using Handler = int (*)(void*, void*);
     using SetHandler = Handler (*)(Handler);
     if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY); x11 != nullptr)
         if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
+#endif
 }
 
 // Runs the message loop until `done` holds or the time is up; true when it held.
