@@ -125,6 +125,15 @@ bool writeSnapshot(ZQ48Editor& editor, const juce::File& file)
     if (found == Found::other)
         return false;
 
+    // On a busy machine the message thread can run this straight after the
+    // set-up, before the viewport has moved towards the view asked for: the
+    // glide is finished first, so the picture shows that view whatever the
+    // load. The page and the manual are in place as soon as they are asked for.
+    if (auto& port = editor.panelPort; port.isTimerRunning()) {
+        port.stopTimer();
+        port.jumpToTarget();
+    }
+
     const auto image = snapshotImage(editor);
     if (!image.isValid())
         return false;

@@ -35,8 +35,9 @@ juce::String selfTestPrintout(const ZQ48Processor& processor);
 juce::Image snapshotImage(ZQ48Editor& editor);
 
 // The 4500 ms action: the picture written as PNG to `file`, replacing what
-// was there. A file that cannot be written is left alone or removed, never
-// left half-written; a directory is never touched.
+// was there; a viewport still gliding is first put where it glides to. A
+// file that cannot be written is left alone or removed, never left
+// half-written; a directory is never touched.
 bool writeSnapshot(ZQ48Editor& editor, const juce::File& file);
 
 // The path as given, relative paths taken from the current directory.

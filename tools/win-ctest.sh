@@ -3,7 +3,8 @@
 # display it is started on (./build.sh windows-test starts it under xvfb-run).
 # The wine server is kept for the whole run, so the prefix's desktop process
 # lives as long: it must be started on the display the test programs use, or
-# calls posted to JUCE's Windows message loop are never delivered.
+# calls posted to JUCE's Windows message loop are never delivered. Further
+# arguments go to CTest (-R editor_snapshot_tests runs that program alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then
@@ -18,4 +19,4 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
 /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 # makes the prefix on the first run
-ctest --test-dir build-win --output-on-failure -j "$(nproc)"
+ctest --test-dir build-win --output-on-failure -j "$(nproc)" "$@"

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using zq::PanelLayout;
 using Kind = PanelLayout::ControlKind;
@@ -203,12 +205,25 @@ TEST(PanelLayout, LampsAndMetersKnowWhatTheyShowFromTheirIdsOnce)
         EXPECT_EQ(zq::lampSourceOf(k.id, number), k.source) << k.id;
         EXPECT_EQ(number, k.number) << k.id;
     }
-    // Every lamp of the supplied panel is one the canvas knows.
-    for (const auto& led : supplied().leds) {
-        int32_t number = 0;
-        EXPECT_NE(led.source, S::none) << led.id;
-        EXPECT_EQ(led.source, zq::lampSourceOf(led.id, number)) << led.id;
-        EXPECT_EQ(led.number, number) << led.id;
+    // Every lamp of the supplied panel shows what its place on the panel
+    // says, in the layout's order: the pulse shaper's and the sequencer's
+    // lamps, the twelve steps and three channels, then the console's, and
+    // the POWER lamps of the console and the keyboard.
+    std::vector<std::pair<S, int>> lamps;
+    for (const S source : {S::pulseShaper, S::power, S::seqStart, S::seqStop, S::clock})
+        lamps.push_back({source, 0});
+    for (int step = 1; step <= 12; ++step)
+        lamps.push_back({S::step, step});
+    for (int channel = 0; channel < 3; ++channel)
+        lamps.push_back({S::channel, channel});
+    for (const S source : {S::ring, S::vcf1Over, S::vcf1Signal, S::vcf2Over, S::vcf2Signal, S::vca1Over, S::vca1Signal,
+                           S::vca2Over, S::vca2Signal, S::lfo1, S::lfo2, S::envelopeFollower, S::power, S::power})
+        lamps.push_back({source, 0});
+    const auto& leds = supplied().leds;
+    ASSERT_EQ(leds.size(), lamps.size());
+    for (size_t i = 0; i < leds.size(); ++i) {
+        EXPECT_EQ(leds[i].source, lamps[i].first) << leds[i].id;
+        EXPECT_EQ(leds[i].number, lamps[i].second) << leds[i].id;
     }
     ASSERT_EQ(supplied().meters.size(), 2u);
     for (const auto& meter : supplied().meters)
@@ -222,10 +237,15 @@ TEST(PanelLayout, TheKeyboardAreaHoldsEveryKeyAndNothingMore)
     for (const auto& k : l.keys)
         all = all.getUnion(k.bounds);
     EXPECT_EQ(l.keyboard, all);
-    const auto m = zq::CanvasMapping::of(zq::PanelAssets::get());
-    EXPECT_FLOAT_EQ(l.keyboard.getX(), m.X(196 + 0.4f));
-    EXPECT_FLOAT_EQ(l.keyboard.getY(), m.Y(900, 21)) << "the black keys stand higher";
-    EXPECT_FLOAT_EQ(l.keyboard.getBottom(), m.Y(1060, 11));
+    // By hand from the layout's millimetres: 2 canvas pixels per mm, panel y
+    // foreshortened by cos 8 degrees (0.990268), a height above the panel
+    // lifting a point by sin 8 degrees (0.139173) of it. The keys span x 196
+    // to 865.96 mm less a 0.4 mm gap at each side, y 900 to 1060 mm; white
+    // keys stand 11 mm above the panel, black keys 21 mm.
+    EXPECT_NEAR(l.keyboard.getX(), 392.80f, 0.01f);                                   // 196.4 x 2
+    EXPECT_NEAR(l.keyboard.getRight(), 1731.12f, 0.01f);                              // 865.56 x 2
+    EXPECT_NEAR(l.keyboard.getY(), 1776.64f, 0.01f) << "the black keys stand higher"; // (900 c - 21 s) x 2
+    EXPECT_NEAR(l.keyboard.getBottom(), 2096.31f, 0.01f);                             // (1060 c - 11 s) x 2
 
     const auto none = zq::buildLayout(*assetsFrom("{}"), nullptr);
     EXPECT_TRUE(none.keyboard.isEmpty());

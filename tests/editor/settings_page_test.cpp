@@ -118,12 +118,14 @@ TEST(SettingsPage, RowsAndSections)
 
 TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
 {
-    EXPECT_STREQ(zq::ExtView48::title, "SETTINGS");
-    EXPECT_STREQ(zq::ExtView48::subtitle,
-                 "What the Series-K does not have. Saved with each preset, except oversampling and output.");
-    EXPECT_STREQ(zq::ExtView48::footer,
-                 "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
-                 "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.");
+    const char* title = "SETTINGS";
+    const char* subtitle = "What the Series-K does not have. Saved with each preset, except oversampling and output.";
+    const char* footer =
+        "Right-click a control for MIDI Learn. MIDI notes play the K41A keyboard (C2 = the lowest key, 0 V). "
+        "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.";
+    EXPECT_STREQ(zq::ExtView48::title, title);
+    EXPECT_STREQ(zq::ExtView48::subtitle, subtitle);
+    EXPECT_STREQ(zq::ExtView48::footer, footer);
     const char* hints[] = {
         "Duo is the original: KEY CV1 follows the lowest key, KEY CV2 the highest. Poly duplicates the voice modules "
         "of the console for every key.",
@@ -144,8 +146,8 @@ TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
         EXPECT_EQ(rows[i].hint, hints[i]) << rows[i].id;
 
     // Each text is painted where the page puts it: its ink is where the same
-    // text drawn alone in the page's font puts ink, and nowhere else but along
-    // a section's outline.
+    // text drawn alone in DejaVu Sans (the face the build installs) puts ink,
+    // and nowhere else but along a section's outline.
     const auto page = p.paint();
     const juce::Colour ink(0xffe9e7e0), ground(0xff141416);
     struct Text {
@@ -158,26 +160,15 @@ TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
         int fittedLines; // 0: one line with an ellipsis
     };
     std::vector<Text> texts = {
-        {zq::ExtView48::title, {40, 16, 400, 24}, 22, true, ink, juce::Justification::centredLeft, 0},
-        {zq::ExtView48::subtitle,
-         {180, 16, 900, 24},
-         12,
-         false,
-         ink.withAlpha(0.5f),
-         juce::Justification::centredLeft,
-         0},
-        {zq::ExtView48::footer,
-         {30, 1080 - 32, 1800 - 60, 24},
-         12,
-         false,
-         ink.withAlpha(0.55f),
-         juce::Justification::centred,
-         0},
+        {title, {40, 16, 400, 24}, 22, true, ink, juce::Justification::centredLeft, 0},
+        {subtitle, {180, 16, 900, 24}, 12, false, ink.withAlpha(0.5f), juce::Justification::centredLeft, 0},
+        {footer, {30, 1080 - 32, 1800 - 60, 24}, 12, false, ink.withAlpha(0.55f), juce::Justification::centred, 0},
     };
-    for (const auto& r : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
         const auto area = r.isChoice ? juce::Rectangle<float>(r.x, r.y + r.h + 6, r.w, 56)
                                      : juce::Rectangle<float>(r.x + r.w / 2 - 140, r.y + r.h + 38, 280, 56);
-        texts.push_back({r.hint, area.toNearestInt(), 11, false, ink.withAlpha(0.5f),
+        texts.push_back({hints[i], area.toNearestInt(), 11, false, ink.withAlpha(0.5f),
                          r.isChoice ? juce::Justification::topLeft : juce::Justification::centredTop, 4});
     }
     for (const auto& t : texts) {
@@ -186,7 +177,7 @@ TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
         {
             juce::Graphics g(alone);
             g.setColour(t.colour);
-            g.setFont(zq::makeFont(t.height, t.bold));
+            g.setFont(juce::Font("DejaVu Sans", t.height, t.bold ? juce::Font::bold : juce::Font::plain));
             if (t.fittedLines > 0)
                 g.drawFittedText(t.text, t.area, t.justification, t.fittedLines, 1.0f);
             else
@@ -194,7 +185,7 @@ TEST(SettingsPage, TheHeaderFooterAndHintsAreThePagesOwnTexts)
         }
         int inked = 0, missing = 0, stray = 0;
         // The header's box reaches under the line beside it: looked at up to there.
-        const auto seen = t.text == zq::ExtView48::title ? t.area.withWidth(140) : t.area;
+        const auto seen = t.text == title ? t.area.withWidth(140) : t.area;
         for (int y = seen.getY(); y < seen.getBottom(); ++y)
             for (int x = seen.getX(); x < seen.getRight(); ++x) {
                 const bool expected = alone.getPixelAt(x, y) != ground;

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#if !JUCE_WINDOWS
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -90,6 +92,36 @@ TEST_F(SnapshotMode, ViewsAndPages)
         EXPECT_NEAR(port().targetY, c.y, 0.01f) << where;
         EXPECT_TRUE(port().isTimerRunning()) << where; // it glides there
     }
+}
+
+// On a busy machine the two delayed actions can run back to back, before the
+// viewport's glide has had a single tick: the picture still shows the view
+// asked for, as the view reached at once shows it.
+TEST_F(SnapshotMode, AWriteStraightAfterTheSetUpPicturesTheViewAskedFor)
+{
+    Scratch scratch;
+    const auto file = scratch / "shot.png";
+    const auto console = zq::snapshotImage(*f.editor);
+    auto s = settings();
+    s.view = 2; // KEYBOARD
+    zq::applySnapshotSettings(*f.editor, s);
+    ASSERT_TRUE(port().isTimerRunning());
+    ASSERT_TRUE(zq::writeSnapshot(*f.editor, file));
+    const auto written = juce::ImageFileFormat::loadFrom(file);
+    ASSERT_EQ(written.getBounds(), console.getBounds());
+
+    f.editor->setView(2, false);
+    const auto keyboard = zq::snapshotImage(*f.editor);
+    // Samples on a grid over the whole picture: how many differ.
+    const auto differing = [](const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); y += 16)
+            for (int x = 0; x < a.getWidth(); x += 16)
+                n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(differing(written, keyboard), 0);
+    EXPECT_GT(differing(written, console), 10000) << "the picture shows the console still";
 }
 
 TEST_F(SnapshotMode, APresetIsLoadedOnlyWhenTheListHasIt)
@@ -209,6 +241,7 @@ TEST_F(SnapshotMode, AnExistingFileIsReplacedWhateverLettersItsPathHas)
     }
 }
 
+#if !JUCE_WINDOWS
 TEST_F(SnapshotMode, OnlyAPlainFileIsEverReplaced)
 {
     // A pipe and a socket are no plain files: each stays as it is.
@@ -238,6 +271,7 @@ TEST_F(SnapshotMode, OnlyAPlainFileIsEverReplaced)
     }
     ::close(fd);
 }
+#endif
 
 TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)
 {
@@ -269,7 +303,8 @@ TEST_F(SnapshotMode, AnUnwritablePathGivesNoFileNoOutputAndNoCrash)
 TEST_F(SnapshotMode, ARelativePathIsTakenFromTheCurrentFolder)
 {
     EXPECT_EQ(zq::snapshotFile("shot.png"), juce::File::getCurrentWorkingDirectory().getChildFile("shot.png"));
-    EXPECT_EQ(zq::snapshotFile("/tmp/a/shot.png"), juce::File("/tmp/a/shot.png"));
+    const auto absolute = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("a/shot.png");
+    EXPECT_EQ(zq::snapshotFile(absolute.getFullPathName()), absolute);
 }
 
 TEST(SnapshotModeDelays, BothActionsRunOnTheMessageThreadAfterTheirDelays)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -159,21 +160,41 @@ TEST(SnapshotSettings, ThePathIsTakenAsUtf8)
     EXPECT_EQ(s->path, juce::String(juce::CharPointer_UTF8("/tmp/instant\xc3\xa1nea.png")));
 }
 
+// Sets a variable of this process's environment to a UTF-8 text, or removes
+// it (nullptr).
+void setVariable(const char* name, const char* utf8)
+{
+#if JUCE_WINDOWS
+    // Through the C library's wide form, which keeps every letter in the
+    // system's environment (and gives its narrow copy the ANSI code page's).
+    // An empty value removes the variable there.
+    const auto assignment = juce::String(name) + "=" + juce::String::fromUTF8(utf8 != nullptr ? utf8 : "");
+    ::_wputenv(assignment.toWideCharPointer());
+#else
+    if (utf8 != nullptr)
+        ::setenv(name, utf8, 1);
+    else
+        ::unsetenv(name);
+#endif
+}
+
 } // namespace
 
+// A path of letters beyond any one-byte code page: on Windows the C
+// library's narrow environment would lose them.
 TEST(SnapshotSettings, TheProcessEnvironmentIsReadAsUtf8)
 {
     const char* name = "ZQ48_TEST_ENVIRONMENT_TEXT";
     const std::string path = "/tmp/a\xc3\xb1\x65jo/\xe7\xb5\xb5.png";
-    ::setenv(name, path.c_str(), 1);
+    setVariable(name, path.c_str());
     EXPECT_EQ(zq::processEnvironment(name), path);
-    ::setenv(name, "", 1);
+    setVariable(name, "");
     EXPECT_EQ(zq::processEnvironment(name), "");
-    ::unsetenv(name);
+    setVariable(name, nullptr);
     EXPECT_EQ(zq::processEnvironment(name), "");
-    ::setenv("ZQ48_SNAPSHOT", path.c_str(), 1);
+    setVariable("ZQ48_SNAPSHOT", path.c_str());
     const auto settings = zq::readSnapshotSettings();
-    ::unsetenv("ZQ48_SNAPSHOT");
+    setVariable("ZQ48_SNAPSHOT", nullptr);
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->path, juce::String::fromUTF8(path.c_str()));
 

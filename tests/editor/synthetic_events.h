@@ -4,11 +4,14 @@
 // repaints a component asks for, and, for the tests that need real windows
 // (menus, dialogs), the message loop and a display under Xvfb.
 
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,20 +55,24 @@ inline juce::Button* buttonWithText(juce::Component& parent, const juce::String&
     return nullptr;
 }
 
-// Counts the repaints a component asks for: installed as its cached image,
-// it sees every repaint request while the component is visible.
+// Counts the repaints a component asks for and keeps the area of each (none
+// for the whole component): installed as its cached image, it sees every
+// repaint request while the component is visible.
 class RepaintCounter : public juce::CachedComponentImage {
   public:
     int count = 0;
+    std::vector<std::optional<juce::Rectangle<int>>> areas;
     void paint(juce::Graphics&) override {}
     bool invalidateAll() override
     {
         ++count;
+        areas.emplace_back();
         return false;
     }
-    bool invalidate(const juce::Rectangle<int>&) override
+    bool invalidate(const juce::Rectangle<int>& area) override
     {
         ++count;
+        areas.emplace_back(area);
         return false;
     }
     void releaseResources() override {}
@@ -84,11 +91,13 @@ inline bool displayTestsEnabled()
 // handler in place, which ends the process on any X error: take it over.
 inline void keepRunningOnXErrors()
 {
+#if !defined(_WIN32) // Windows has no Xlib
     using Handler = int (*)(void*, void*);
     using SetHandler = Handler (*)(Handler);
     if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY); x11 != nullptr)
         if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
+#endif
 }
 
 // Runs the message loop until `done` holds or the time is up; true when it held.

@@ -29,15 +29,17 @@ TEST(Typeface, HelveticaNeueThenDejaVuSansThenTheSystemDefault)
 
 TEST(Typeface, TheEditorAndTheManualSetTextInTheSameInstalledFace)
 {
-    const juce::String face = zq::sansTypefaceName();
-    EXPECT_EQ(face, zq::pickSansTypeface(juce::Font::findAllTypefaceNames()));
     // The build installs DejaVu and no Helvetica Neue.
-    EXPECT_EQ(face, "DejaVu Sans");
+    const juce::String face = "DejaVu Sans";
+    EXPECT_EQ(zq::sansTypefaceName(), face);
 
     for (const bool bold : {false, true}) {
         const juce::Font editor = zq::makeFont(13, bold), manual = zq::manual::textFont(13, bold);
         EXPECT_EQ(editor.getTypefaceName(), face);
         EXPECT_EQ(manual.getTypefaceName(), face);
+        // The face the framework loaded to draw with, not only the one asked for.
+        EXPECT_EQ(editor.getTypefacePtr()->getName(), face);
+        EXPECT_EQ(manual.getTypefacePtr()->getName(), face);
         EXPECT_EQ(editor.isBold(), bold);
         EXPECT_EQ(manual.isBold(), bold);
         EXPECT_EQ(editor.getHeight(), 13.0f);

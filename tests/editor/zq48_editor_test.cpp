@@ -50,15 +50,19 @@ TEST(EditorWindow, SizeLimitsAndAspect)
     }
 }
 
-// The status bar repaints at every tick; at any window size the area it
-// repaints, rounded out to whole pixels of the window as the framework
-// rounds it, stays below the panel, whose cords would otherwise be painted
-// again at every tick. The whole bar, so rounded, would reach into the panel.
+// The status bar repaints when what it shows changes; at any window size the
+// area its tick repaints, rounded out to whole pixels of the window as the
+// framework rounds it, stays below the panel, whose cords would otherwise be
+// painted again at every tick. The whole bar, so rounded, would reach into
+// the panel.
 TEST(EditorWindow, TheStatusBarsTickNeverRepaintsThePanelAboveIt)
 {
     EditorFixture f;
     auto& e = *f.editor;
-    const auto& bar = e.lowerBar;
+    auto& bar = e.lowerBar;
+    bar.stopTimer(); // the test runs the ticks itself
+    auto* counter = new editor_testing::RepaintCounter;
+    bar.setCachedComponentImage(counter);
     const auto inEditor = [&](juce::Rectangle<int> area) {
         return e.getLocalArea(&bar, area.toFloat()).getSmallestIntegerContainer();
     };
@@ -68,10 +72,16 @@ TEST(EditorWindow, TheStatusBarsTickNeverRepaintsThePanelAboveIt)
     EXPECT_LT(static_cast<float>(inEditor(bar.getLocalBounds()).getY()), panelBottom()) << "at the opening size";
     for (int width = 600; width <= 2340; width += 3) {
         e.setSize(width, width * e.baseHeight / e.baseWidth);
-        EXPECT_GE(static_cast<float>(inEditor(bar.tickArea()).getY()), panelBottom()) << width;
+        counter->areas.clear();
+        f.processor->status.seqStep = width; // a step the bar shows
+        bar.timerCallback();
+        ASSERT_EQ(counter->areas.size(), 1u) << width;
+        ASSERT_TRUE(counter->areas[0].has_value()) << width << ": the whole bar was repainted";
+        // Everything the bar draws but its top line, the bar's top 3 rows.
+        EXPECT_EQ(*counter->areas[0], juce::Rectangle<int>(0, 3, 1800, 27)) << width;
+        EXPECT_GE(static_cast<float>(inEditor(*counter->areas[0]).getY()), panelBottom()) << width;
     }
-    // Everything the bar draws but its top line lies in that area.
-    EXPECT_EQ(bar.tickArea(), juce::Rectangle<int>(0, 3, 1800, 27));
+    bar.setCachedComponentImage(nullptr);
 }
 
 TEST(EditorWindow, ShowPageShowsOnePageOrNone)
