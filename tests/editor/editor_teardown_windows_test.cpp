@@ -34,8 +34,9 @@ TEST(EditorTeardownWindows, AnEditorInAGoneHostWindowIsTornDownWithoutXErrors)
         if (c.manualOpen)
             f.editor->toggleManual();
         pumpFor(100);
-        if (c.manualOpen)
+        if (c.manualOpen) {
             ASSERT_TRUE(f.editor->hasKeyboardFocus(true)) << c.what;
+        }
 
         destroyHostWindow(hostWindow);
         const int before = frameworkXErrors();
