@@ -78,7 +78,7 @@ juce::Array<juce::File> findPresetFiles(const juce::File& folder)
     return files;
 }
 
-juce::var readPresetDocument(const juce::File& file)
+juce::String readPresetText(const juce::File& file)
 {
     if (!isPresetFile(file) || file.getSize() > static_cast<juce::int64>(maxJsonBytes))
         return {};
@@ -91,7 +91,7 @@ juce::var readPresetDocument(const juce::File& file)
     in.readIntoMemoryBlock(bytes, static_cast<juce::pointer_sized_int>(maxJsonBytes + 1));
     if (bytes.getSize() > maxJsonBytes)
         return {};
-    return parseJsonSafely(decodeTextBytes(bytes));
+    return decodeTextBytes(bytes);
 }
 
 juce::String fileNameWithoutExtension(const juce::File& file)

@@ -15,10 +15,9 @@ bool isPresetFile(const juce::File& file);
 // sorted by full path without regard to case.
 juce::Array<juce::File> findPresetFiles(const juce::File& folder);
 
-// The parsed document of a preset file; void when the file is not one the
-// list takes, cannot be read, is larger than a JSON text from outside may be,
-// or does not parse.
-juce::var readPresetDocument(const juce::File& file);
+// The text of a preset file, decoded; empty when the file is not one the
+// list takes, cannot be read, or is larger than a JSON text from outside may be.
+juce::String readPresetText(const juce::File& file);
 
 // The name of `file` without its extension (from the last dot on; a name
 // whose only dot is its first character stays whole), cut before it is

@@ -4,6 +4,7 @@
 
 #include "patch.h"
 #include "preset_files.h"
+#include "safe_json.h"
 #include "zq48_processor.h"
 
 juce::File ZQ48Processor::userPresetFile(const juce::String& name)
@@ -19,7 +20,7 @@ std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::Stri
     if (target == juce::File() || !target.existsAsFile())
         return std::nullopt;
     // The same reading as the preset list's: what the list shows for that file.
-    const juce::var document = readPresetDocument(target);
+    const juce::var document = parseJsonRootKey(readPresetText(target), "name");
     if (!document.isObject())
         return juce::String();
     const juce::String held = userPresetName(document, target);
