@@ -315,7 +315,7 @@ const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std
             {"twoWithManyKeys",
              [] {
                  return std::vector<std::pair<std::string, std::string>>{
-                     {"one.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom / 2) + "}"},
+                     {"one.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"},
                      {"two.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"}};
              }},
             {"twoLargestPatches",
