@@ -417,10 +417,16 @@ juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identi
         if (index >= 0 && lastEntryOf[static_cast<size_t>(index)] == position) {
             juce::ValueTree entry("PARAM");
             entry.setProperty("id", ids[index], nullptr);
-            // A number, never the text: the text may hold more than the
-            // number ("0.5<<<<"), which would be written again, escaped.
+            // The float a parameter holds, never the text: the text may hold
+            // more than the number ("0.5<<<<"), which would be written again,
+            // escaped. A float widened is written in digits that every
+            // reader takes back to the same float, also one (as on Windows)
+            // whose reading of the last of seventeen digits is not exact.
             if (child->hasAttribute("value"))
-                entry.setProperty("value", child->getStringAttribute("value").getDoubleValue(), nullptr);
+                entry.setProperty(
+                    "value",
+                    static_cast<double>(static_cast<float>(child->getStringAttribute("value").getDoubleValue())),
+                    nullptr);
             tree.appendChild(entry, nullptr);
         }
         ++position;

@@ -83,9 +83,9 @@ inline constexpr int maxKeptAttributeValueLength = 1024; // characters
 // the instrument's own (stateRootAttributes) and other ones within the bounds
 // above, in their order; and the "PARAM" children whose "id" is one of `ids`
 // and whose "value", if they have one, a float holds (finite), each with just
-// those two attributes, the value as a number; of two entries for one id the
-// later one is kept, where it stands. Other elements, text, nested elements,
-// unknown ids and names that are not plain are dropped, so that the tree,
-// saved and read again, is the same tree.
+// those two attributes, the value as the float it reads as; of two entries
+// for one id the later one is kept, where it stands. Other elements, text,
+// nested elements, unknown ids and names that are not plain are dropped, so
+// that the tree, saved and read again, is the same tree.
 juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identifier& type,
                                 const juce::StringArray& ids);

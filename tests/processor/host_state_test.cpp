@@ -559,6 +559,18 @@ TEST(HostState, ASavedValueIsTheValueTheParameterTook)
     restore(atTheTop, framedBytes(xml));
     restore(elsewhere, framedBytes(xml));
     EXPECT_TRUE(stateOf(atTheTop) == stateOf(elsewhere));
+
+    // A value within the range is saved as the float the parameter holds, in
+    // that float's digits, which read back to it on every system, not in the
+    // text it was read from.
+    ZQ48Processor p;
+    restore(p, framedBytes("<ZQ48><PARAM id=\"vcf1_cutoff\" value=\"0.1\"/></ZQ48>"));
+    const auto saved = stateOf(p);
+    const auto root = readStateXml(saved.getData(), static_cast<int>(saved.getSize()));
+    ASSERT_NE(root, nullptr);
+    const auto* entry = root->getChildByAttribute("id", "vcf1_cutoff");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getStringAttribute("value"), juce::var(static_cast<double>(0.1f)).toString());
 }
 
 namespace {
