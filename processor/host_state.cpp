@@ -4,13 +4,12 @@
 // root. The host stores it with its project, the standalone program in its
 // settings file.
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <set>
 
-#include "midi_controllers.h"
+#include "midi_map.h"
 #include "safe_json.h"
 #include "state_blob.h"
 #include "zq48_processor.h"
@@ -21,25 +20,9 @@ namespace {
 // the framework's reader looks every attribute name up in a shared pool of
 // names, which would otherwise come to hold a name in whatever spelling a
 // damaged state gave it first.
-const juce::Identifier presetNameProperty{"presetName"};
-const juce::Identifier cablesProperty{"cables"};
-const juce::Identifier midiMapProperty{"midiMap"};
-
-// The controller number at the start of a "midiMap" piece: blanks, a sign,
-// then digits up to the first other character; no digits give 0. Numbers too
-// large for a controller saturate instead of wrapping into 0..127.
-int leadingInteger(const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = p.getAndAdvance() == '-';
-    juce::int64 value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = std::min<juce::int64>(value * 10 + static_cast<int>(p.getAndAdvance() - '0'), 1 << 20);
-    }
-    return static_cast<int>(negative ? -value : value);
-}
+const juce::Identifier presetNameProperty{statePresetNameAttribute};
+const juce::Identifier cablesProperty{stateCablesAttribute};
+const juce::Identifier midiMapProperty{stateMidiMapAttribute};
 
 } // namespace
 
@@ -51,13 +34,10 @@ void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
     state.setProperty(presetNameProperty, presetName.get(), nullptr);
     state.setProperty(cablesProperty, juce::JSON::toString(document["cables"], true), nullptr);
 
-    juce::StringArray pairs;
-    for (int c = 0; c < static_cast<int>(ccMap.size()); ++c) {
-        const int index = ccMap[static_cast<size_t>(c)].load();
-        if (index >= 0 && index < paramIds.size())
-            pairs.add(juce::String(c) + "=" + paramIds[index]);
-    }
-    state.setProperty(midiMapProperty, pairs.joinIntoString(","), nullptr);
+    ControllerMap map;
+    for (size_t c = 0; c < map.size(); ++c)
+        map[c] = ccMap[c].load();
+    state.setProperty(midiMapProperty, writeMidiMap(map, paramIds), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -82,22 +62,10 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     document->setProperty("cables", parseJsonSafely(tree.getProperty(cablesProperty, "[]").toString()));
     std::vector<Cable> cords = Patch::fromVar(juce::var(document)).cables;
 
-    // The assignments, under the rules of learning: only controllers that
-    // learning takes, and one controller per parameter. Of two pieces for one
-    // controller or for one parameter, the later one wins.
-    for (auto& cc : ccMap)
-        cc.store(-1);
-    for (const auto& piece : juce::StringArray::fromTokens(tree.getProperty(midiMapProperty, {}).toString(), ",", {})) {
-        const int c = leadingInteger(piece.upToFirstOccurrenceOf("=", false, false));
-        const int index =
-            piece.containsChar('=') ? paramIds.indexOf(piece.fromFirstOccurrenceOf("=", false, false)) : -1;
-        if (index < 0 || !isLearnableController(c))
-            continue;
-        for (auto& cc : ccMap)
-            if (cc.load() == index)
-                cc.store(-1);
-        ccMap[static_cast<size_t>(c)].store(index);
-    }
+    // The assignments, under the rules of learning.
+    const ControllerMap map = readMidiMap(tree.getProperty(midiMapProperty, {}).toString(), paramIds);
+    for (size_t c = 0; c < map.size(); ++c)
+        ccMap[c].store(map[c]);
 
     tree.removeProperty(presetNameProperty, nullptr);
     tree.removeProperty(cablesProperty, nullptr);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "control_lookup.h"
+#include "setting_table.h"
 
 namespace {
 
@@ -18,6 +20,14 @@ float toFloat(double value)
     if (value < -largest)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+bool isSettingId(const juce::Identifier& name)
+{
+    const auto& defs = settingDefs();
+    return std::any_of(defs.begin(), defs.end(), [&](const SettingDef& def) {
+        return std::strcmp(name.getCharPointer().getAddress(), def.id) == 0;
+    });
 }
 
 } // namespace
@@ -101,9 +111,12 @@ Patch Patch::fromVar(const juce::var& document)
         }
     }
 
+    // Only the ids of the settings table: nothing reads another, and each key
+    // kept would be looked for among those kept before it.
     if (auto* settings = document.getProperty("settings", {}).getDynamicObject())
         for (const auto& property : settings->getProperties())
-            patch.settings.set(property.name, property.value.clone());
+            if (isSettingId(property.name))
+                patch.settings.set(property.name, property.value.clone());
 
     patch.cables = readCables(document.getProperty("cables", {}));
     return patch;

@@ -39,6 +39,7 @@ struct Patch {
     juce::String category;
     std::array<float, numControls> panel{}; // plain value of every control in table order: choice index or 0..1
     juce::NamedValueSet settings;           // setting id -> value in the setting's own range, as a document gave them
+                                            // (ids of the settings table only)
     std::vector<Cable> cables;              // in order
     bool run = false;                       // start the sequencer once the patch is applied
 
@@ -48,7 +49,8 @@ struct Patch {
     // Reads a preset document. Never fails: what is not an object counts as
     // an empty one, ids that no control has and cords that cannot be (unknown
     // jacks, an input as source, an output as destination, a jack to itself)
-    // are skipped one by one, other values go through the framework's
+    // and settings whose ids the settings table lacks are skipped one by
+    // one, other values go through the framework's
     // conversions. The name, the colours and the cords are kept within the
     // bounds above; values are not limited here, applying the patch does that.
     static Patch fromVar(const juce::var& document);

@@ -172,12 +172,12 @@ std::vector<PresetFile> findPresetFiles(const juce::File& folder)
     return files;
 }
 
-juce::var readPresetDocument(const PresetFile& file)
+juce::String readPresetText(const PresetFile& file)
 {
     juce::MemoryBlock bytes;
     if (!readPresetBytes(file, bytes))
         return {};
-    return parseJsonSafely(decodeTextBytes(bytes));
+    return decodeTextBytes(bytes);
 }
 
 juce::String fileNameWithoutExtension(const PresetFile& file)

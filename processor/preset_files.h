@@ -25,10 +25,9 @@ PresetFile presetFileAt(const juce::File& file);
 // no name becomes text before it has been checked.
 std::vector<PresetFile> findPresetFiles(const juce::File& folder);
 
-// The parsed document of a preset file; void when the file is no regular
-// file, cannot be read, is larger than a JSON text from outside may be, or
-// does not parse.
-juce::var readPresetDocument(const PresetFile& file);
+// The text of a preset file, decoded; empty when the file is no regular file,
+// cannot be read, or is larger than a JSON text from outside may be.
+juce::String readPresetText(const PresetFile& file);
 
 // The name of `file` without its extension (from the last dot on; a name
 // whose only dot is its first character stays whole), cut from the name's

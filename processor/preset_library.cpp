@@ -65,13 +65,17 @@ void ZQ48Processor::rescanUserPresets()
     presets.erase(std::remove_if(presets.begin(), presets.end(), [](const PresetEntry& e) { return !e.factory; }),
                   presets.end());
     for (const auto& file : findPresetFiles(getUserPresetFolder())) {
-        const juce::var document = readPresetDocument(file);
-        if (!document.isObject()) // true for objects and arrays alike
+        // The list needs only the name: the text is checked whole but parsed
+        // when the entry is loaded, and kept, so that a file changed after
+        // the scan is seen only after the next one.
+        const juce::String text = readPresetText(file);
+        const juce::var listed = parseJsonRootKey(text, "name");
+        if (!listed.isObject()) // true for objects and arrays alike
             continue;
         PresetEntry entry;
-        entry.name = userPresetName(document, file);
+        entry.name = userPresetName(listed, file);
         entry.category = "User";
-        entry.data = document;
+        entry.text = text;
         entry.factory = false;
         entry.file = file.path;
         entry.fileBytes = file.bytes;
@@ -104,8 +108,9 @@ void ZQ48Processor::loadProgram(int index)
         return;
     currentProgram = index;
     const PresetEntry& entry = presets[static_cast<size_t>(index)];
-    Patch patch = Patch::fromVar(entry.data);
-    if (!entry.factory && !entry.data.isArray())
+    const juce::var document = entry.factory ? entry.data : parseJsonSafely(entry.text);
+    Patch patch = Patch::fromVar(document);
+    if (!entry.factory && !document.isArray())
         patch.name = entry.name; // the name the list shows, the file's own when the document has none
     applyPatch(patch);
 }

@@ -4,6 +4,7 @@
 
 #include "patch.h"
 #include "preset_files.h"
+#include "safe_json.h"
 #include "zq48_processor.h"
 
 juce::File ZQ48Processor::userPresetFile(const juce::String& name)
@@ -21,7 +22,7 @@ std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::Stri
         return std::nullopt;
     // The same reading as the preset list's: what the list shows for that file.
     const PresetFile file = presetFileAt(target);
-    const juce::var document = readPresetDocument(file);
+    const juce::var document = parseJsonRootKey(readPresetText(file), "name");
     if (!document.isObject())
         return juce::String();
     const juce::String held = userPresetName(document, file);

@@ -1,37 +1,337 @@
 #include "safe_json.h"
 
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Refusal = JsonRefusal;
+
+// Follows the framework's JSON reader (JSONParser) step by step with the same
+// character functions, without its recursion and without making values: a
+// stack of open brackets, and a state for what may come next.
+class JsonChecker {
+  public:
+    JsonChecker(const juce::String& text, int maxDepth, const char* key)
+        : p(text.getCharPointer()), depthLimit(maxDepth), rootKey(key)
+    {
+    }
+
+    Refusal run()
+    {
+        p = p.findEndOfWhitespace();
+        opening = *p;
+        if (opening == 0)
+            return Refusal::none; // the reader gives void
+        if (opening != '{' && opening != '[')
+            return Refusal::notJson;
+        if (const Refusal r = value(); r != Refusal::none)
+            return r;
+        for (;;) {
+            Refusal r = Refusal::none;
+            switch (next) {
+            case Next::keyOrEnd:
+                r = keyOrEnd();
+                break;
+            case Next::valueOrEnd:
+                r = valueOrEnd();
+                break;
+            case Next::commaOrEnd:
+                r = commaOrEnd();
+                break;
+            case Next::done:
+                return Refusal::none; // the reader stops after the first value
+            }
+            if (r != Refusal::none)
+                return r;
+        }
+    }
+
+    juce::juce_wchar opening = 0;
+    juce::CharPointer_UTF8 rootValueStart{nullptr}, rootValueEnd{nullptr}; // null when the key was not found
+
+  private:
+    enum class Next { keyOrEnd, valueOrEnd, commaOrEnd, done };
+    struct Level {
+        bool object;
+        int keys;
+    };
+
+    juce::CharPointer_UTF8 p;
+    const int depthLimit;
+    const char* const rootKey;
+    std::vector<Level> levels; // the open brackets, outermost first
+    int depth = 0;             // of them, the ones still open
+    Next next = Next::done;
+    int values = 0;
+    int fractions = 0;
+    juce::int64 keyBytes = 0;
+    juce::int64 keyComparisons = 0;
+    std::unordered_set<std::string_view> names; // key names as written, escapes and all
+    bool inRootValue = false;                   // reading the value of the root key asked for
+
+    void skipSpace() { p = p.findEndOfWhitespace(); }
+
+    static bool isDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+
+    // After '{' or '['.
+    Refusal open(bool object)
+    {
+        if (depth >= depthLimit)
+            return Refusal::tooDeep;
+        levels.resize(static_cast<size_t>(depth + 1));
+        levels[static_cast<size_t>(depth++)] = {object, 0};
+        next = object ? Next::keyOrEnd : Next::valueOrEnd;
+        return Refusal::none;
+    }
+
+    // After '}' or ']', or a value that is no object or array.
+    void valueEnded()
+    {
+        if (depth == 1 && inRootValue) {
+            rootValueEnd = p;
+            inRootValue = false;
+        }
+        next = depth == 0 ? Next::done : Next::commaOrEnd;
+    }
+
+    void close()
+    {
+        --depth;
+        valueEnded();
+    }
+
+    // The reader's parseAny: the first character of a value.
+    Refusal value()
+    {
+        skipSpace();
+        if (++values > maxJsonValues)
+            return Refusal::tooMany;
+        const auto start = p;
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (depth == 1 && inRootValue)
+            rootValueStart = start;
+        switch (c) {
+        case '{':
+            return open(true);
+        case '[':
+            return open(false);
+        case '"':
+        case '\'':
+            if (!string(c))
+                return Refusal::notJson;
+            break;
+        case '-':
+            skipSpace();
+            if (!isDigit(*p))
+                return Refusal::minusWithoutDigit;
+            if (const Refusal r = number(); r != Refusal::none)
+                return r;
+            break;
+        case 't':
+            if (!word("rue"))
+                return Refusal::notJson;
+            break;
+        case 'f':
+            if (!word("alse"))
+                return Refusal::notJson;
+            break;
+        case 'n':
+            if (!word("ull"))
+                return Refusal::notJson;
+            break;
+        default:
+            if (!isDigit(c))
+                return Refusal::notJson;
+            p = start;
+            if (const Refusal r = number(); r != Refusal::none)
+                return r;
+            break;
+        }
+        valueEnded();
+        return Refusal::none;
+    }
+
+    bool word(const char* rest)
+    {
+        for (; *rest != 0; ++rest)
+            if (p.getAndAdvance() != static_cast<juce::juce_wchar>(*rest))
+                return false;
+        return true;
+    }
+
+    // The reader's parseString, after the opening quote.
+    bool string(juce::juce_wchar quote)
+    {
+        for (;;) {
+            juce::juce_wchar c = p.getAndAdvance();
+            if (c == quote)
+                return true;
+            if (c == '\\') {
+                c = p.getAndAdvance();
+                if (c == 'u') {
+                    c = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const int digit = juce::CharacterFunctions::getHexDigitValue(p.getAndAdvance());
+                        if (digit < 0)
+                            return false;
+                        c = (c << 4) + static_cast<juce::juce_wchar>(digit);
+                    }
+                }
+                // Every other escape stands for a character other than 0, or
+                // is 0 at the end of the text.
+            }
+            if (c == 0)
+                return false; // the end of the text, or an escape of character 0
+        }
+    }
+
+    // The reader's parseNumber, at its first digit: digits up to a blank,
+    // ',', '}', ']' or the end, or from '.', 'e' or 'E' on whatever the
+    // framework's reading of a floating-point number takes.
+    Refusal number()
+    {
+        const auto start = p;
+        p.getAndAdvance();
+        for (;;) {
+            const auto last = p;
+            const juce::juce_wchar c = p.getAndAdvance();
+            if (isDigit(c))
+                continue;
+            if (c == 'e' || c == 'E' || c == '.') {
+                if (++fractions > maxJsonFractions)
+                    return Refusal::tooMany;
+                p = start;
+                juce::CharacterFunctions::readDoubleValue(p);
+                return Refusal::none;
+            }
+            if (juce::CharacterFunctions::isWhitespace(c) || c == ',' || c == '}' || c == ']' || c == 0) {
+                p = last;
+                return Refusal::none;
+            }
+            return Refusal::notJson;
+        }
+    }
+
+    // In an object, at its start or after a comma: a key and its value, or '}'.
+    Refusal keyOrEnd()
+    {
+        skipSpace();
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (c == '}') {
+            close();
+            return Refusal::none;
+        }
+        if (c != '"')
+            return Refusal::notJson;
+        const auto nameStart = p;
+        if (!string('"'))
+            return Refusal::notJson;
+        // The name as written, escapes and all, without its quotes.
+        const std::string_view name(nameStart.getAddress(),
+                                    static_cast<size_t>(p.getAddress() - nameStart.getAddress()) - 1);
+        if (name.empty())
+            return Refusal::notJson; // the reader takes no empty name
+        // The reader compares the key with every key of its object before it.
+        keyComparisons += levels[static_cast<size_t>(depth - 1)].keys++;
+        keyBytes += static_cast<juce::int64>(name.size());
+        if (keyComparisons > maxJsonKeyComparisons || keyBytes > maxJsonKeyBytes)
+            return Refusal::tooMany;
+        names.insert(name);
+        if (static_cast<int>(names.size()) > maxJsonKeyNames)
+            return Refusal::tooMany;
+        if (depth == 1 && rootKey != nullptr && readsAs(name, rootKey))
+            inRootValue = true;
+        skipSpace();
+        if (p.getAndAdvance() != ':')
+            return Refusal::notJson;
+        return value();
+    }
+
+    // Whether a name as written reads as `key`; one with escapes is read by
+    // the framework's own string reading.
+    static bool readsAs(std::string_view name, const char* key)
+    {
+        if (name == key)
+            return true;
+        if (name.find('\\') == std::string_view::npos)
+            return false;
+        auto quoted = juce::CharPointer_UTF8(name.data()) - 1; // at the opening quote
+        juce::var decoded;
+        return juce::JSON::parseQuotedString(quoted, decoded).wasOk() && decoded.toString() == key;
+    }
+
+    // In an array, at its start or after a comma: a value, or ']'.
+    Refusal valueOrEnd()
+    {
+        skipSpace();
+        if (*p == ']') {
+            ++p;
+            close();
+            return Refusal::none;
+        }
+        if (*p == 0)
+            return Refusal::notJson;
+        return value();
+    }
+
+    // After a value inside an object or an array.
+    Refusal commaOrEnd()
+    {
+        skipSpace();
+        const bool object = levels[static_cast<size_t>(depth - 1)].object;
+        if (*p == ',') {
+            ++p;
+            next = object ? Next::keyOrEnd : Next::valueOrEnd;
+            return Refusal::none;
+        }
+        if (*p == (object ? '}' : ']')) {
+            ++p;
+            close();
+            return Refusal::none;
+        }
+        return Refusal::notJson;
+    }
+};
+
+juce::Result refusalResult(Refusal refusal, int maxDepth)
+{
+    switch (refusal) {
+    case Refusal::none:
+        return juce::Result::ok();
+    case Refusal::tooDeep:
+        return juce::Result::fail("brackets nested deeper than " + juce::String(maxDepth));
+    case Refusal::minusWithoutDigit:
+        return juce::Result::fail("a minus sign without a number");
+    case Refusal::tooMany:
+        return juce::Result::fail("more values, fractions, key names or keys than the reader is given");
+    case Refusal::notJson:
+        break;
+    }
+    return juce::Result::fail("not a JSON object or array");
+}
+
+} // namespace
+
+JsonCheck checkJson(const juce::String& text, const char* rootKey)
+{
+    JsonChecker checker(text, maxJsonNesting, rootKey);
+    JsonCheck check;
+    check.refusal = checker.run();
+    check.result = refusalResult(check.refusal, maxJsonNesting);
+    check.opening = checker.opening;
+    if (check.result.wasOk() && checker.rootValueEnd.getAddress() != nullptr)
+        check.rootValue = juce::String(checker.rootValueStart, checker.rootValueEnd);
+    return check;
+}
 
 bool jsonNestingWithin(const juce::String& text, int maxDepth)
 {
-    int depth = 0;
-    juce::juce_wchar quote = 0; // the quote that opened the string being read, 0 outside strings
-    for (auto p = text.getCharPointer(); !p.isEmpty();) {
-        const juce::juce_wchar c = p.getAndAdvance();
-        if (quote != 0) {
-            if (c == '\\') {
-                if (p.isEmpty())
-                    return true;   // the reader stops at the end of the text
-                p.getAndAdvance(); // an escaped character never ends the string
-            } else if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        } else if (c == '-') {
-            // The reader takes the first character after a minus, spaces
-            // skipped, as a digit whatever it is; only a real digit may follow.
-            auto next = p.findEndOfWhitespace();
-            if (*next < '0' || *next > '9')
-                return false;
-        }
-    }
-    return true;
+    const Refusal refusal = JsonChecker(text, maxDepth, nullptr).run();
+    return refusal != Refusal::tooDeep && refusal != Refusal::minusWithoutDigit;
 }
 
 juce::String jsonTextAfterFirstValue(const juce::String& text)
@@ -119,8 +419,8 @@ juce::Result parseJsonSafely(const juce::String& text, juce::var& result, size_t
     result = juce::var();
     if (text.getNumBytesAsUTF8() > maxBytes)
         return juce::Result::fail("larger than " + juce::String(static_cast<juce::int64>(maxBytes)) + " bytes");
-    if (!jsonNestingWithin(text, maxJsonNesting))
-        return juce::Result::fail("brackets nested deeper than " + juce::String(maxJsonNesting));
+    if (const JsonCheck check = checkJson(text); check.result.failed())
+        return check.result;
     return juce::JSON::parse(joinSurrogateEscapes(text), result);
 }
 
@@ -130,6 +430,23 @@ juce::var parseJsonSafely(const juce::String& text)
     if (parseJsonSafely(text, result).failed())
         return {};
     return result;
+}
+
+juce::var parseJsonRootKey(const juce::String& text, const char* rootKey)
+{
+    if (text.getNumBytesAsUTF8() > maxJsonBytes)
+        return {};
+    const JsonCheck check = checkJson(text, rootKey);
+    if (check.result.failed() || check.opening == 0)
+        return {};
+    if (check.opening == '[')
+        return juce::Array<juce::var>();
+    auto* object = new juce::DynamicObject();
+    // The value alone, read as the only element of an array: nested one
+    // bracket deeper than in the root, where it was, and joined as there.
+    if (check.rootValue.isNotEmpty())
+        object->setProperty(rootKey, parseJsonSafely("[" + check.rootValue + "]")[0]);
+    return juce::var(object);
 }
 
 juce::String decodeTextBytes(const juce::MemoryBlock& bytes)

@@ -1,8 +1,14 @@
 #pragma once
 // JSON text from outside the program (preset files, the cord list of a host
-// state) parsed with the framework's reader, but only after a check that the
-// text cannot hurt it: the reader recurses once per bracket, so a file of a
-// few hundred thousand "[" would exhaust the stack of whatever thread reads it.
+// state) parsed with the framework's reader, but only after a linear check
+// that the text cannot hurt it. The reader recurses once per bracket, so a
+// file of a few hundred thousand "[" would exhaust the stack of whatever
+// thread reads it; and it adds each key of an object after a search through
+// the keys before it, and each new key name to a pool of names shared by the
+// whole program kept in order, so an object of a hundred thousand different
+// keys would take it minutes. The check follows the reader's own grammar
+// character by character, so it also knows, without the reader, whether the
+// reader would take a text at all.
 
 #include <cstddef>
 
@@ -16,21 +22,70 @@ inline constexpr size_t maxJsonBytes = 2 << 20;
 // Deepest nesting of brackets accepted. A preset nests three deep.
 inline constexpr int maxJsonNesting = 64;
 
+// What one text may hold, so that the framework's reader takes no more than
+// a few tens of milliseconds over it: it makes every value anew, reads a
+// number with a fraction or an exponent through the C library (up to a
+// microsecond each), looks each key's name up in a pool of names that the
+// whole program shares, comparing it with names there character by
+// character, keeps each new name there in order, and compares each key with
+// the keys of its object before it. The largest patch the readers keep, as
+// the instrument writes it, has 21,505 values (a cord is an object of three
+// strings), 219 fractions, some 240 names, 61 kB of names and 39,841 key
+// comparisons, most of them in its panel of 219 controls; listed with every
+// cord twice, 42,785 values, 119 kB of names and 55,791 comparisons.
+inline constexpr int maxJsonValues = 1 << 16;                 // values of any kind at any depth, keys' values included
+inline constexpr int maxJsonFractions = 1 << 14;              // numbers with a fraction or an exponent
+inline constexpr int maxJsonKeyNames = 2048;                  // different key names
+inline constexpr int maxJsonKeyBytes = 1 << 18;               // bytes of key names, counted at every key
+inline constexpr juce::int64 maxJsonKeyComparisons = 1 << 22; // an object of n keys makes n (n - 1) / 2
+
+// Why checkJson refuses a text.
+enum class JsonRefusal {
+    none,
+    notJson,           // the framework's reader would fail on it
+    tooDeep,           // nested deeper than allowed
+    minusWithoutDigit, // the reader would take what follows the minus for a digit
+    tooMany,           // beyond one of the bounds above
+};
+
+// What checkJson found out about a text.
+struct JsonCheck {
+    JsonRefusal refusal = JsonRefusal::none;
+    juce::Result result = juce::Result::ok(); // the refusal in words
+    juce::juce_wchar opening = 0;             // '{' or '[' opening the first value; 0 for a text of blanks
+    juce::String rootValue;                   // the text of the value the root object gives the key asked for
+};
+
+// Reads `text` as the framework's reader would, without making anything of
+// it, and fails where that reader would fail (the first value must be an
+// object or an array; whatever follows it is not read), where it would nest
+// deeper than maxJsonNesting, where a bound above is passed, and at a
+// minus sign that no digit follows (the one place where the reader would
+// take any character, a quote or a bracket included, as a digit). When
+// `rootKey` is given and the first value is an object, `rootValue` is the
+// text of the value its last key of that name has, as the reader keeps the
+// last. Takes time in proportion to the text's length.
+JsonCheck checkJson(const juce::String& text, const char* rootKey = nullptr);
+
 // Parses `text` into `result` (void when the text is empty), surrogate pairs
-// joined (joinSurrogateEscapes). Fails without
-// calling the framework's reader when the text is larger than `maxBytes` or
-// nests deeper than maxJsonNesting, and with the reader's message when it is
-// not JSON.
+// joined (joinSurrogateEscapes). Fails without calling the framework's reader
+// when the text is larger than `maxBytes` or checkJson refuses it.
 juce::Result parseJsonSafely(const juce::String& text, juce::var& result, size_t maxBytes = maxJsonBytes);
 
 // The same, returning the value; void for anything that does not parse.
 juce::var parseJsonSafely(const juce::String& text);
 
+// The document parseJsonSafely makes of `text`, cut down to one key of its
+// root: an object holding only the value of the root object's `rootKey` (no
+// property when it has none), an empty array when the document is an array,
+// void when parseJsonSafely would give neither. The framework's reader reads
+// only that value, so a list of large documents can be shown in the time it
+// takes to check them.
+juce::var parseJsonRootKey(const juce::String& text, const char* rootKey);
+
 // True when the framework's reader cannot go deeper than `maxDepth` brackets
-// on this text. The scan follows the reader's own rules for strings (double
-// or single quotes, a backslash taking the next character) and refuses a
-// minus sign that no digit follows, the one place where the reader would take
-// a quote or a bracket as part of a number.
+// on this text: checkJson's verdict with that depth, counting only a nesting
+// too deep and a minus sign without a digit as failures.
 bool jsonNestingWithin(const juce::String& text, int maxDepth);
 
 // The text that follows the first object or array of `text`, by the same

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -51,6 +52,12 @@ bool hasHoldableValue(const juce::XmlElement& entry)
 {
     return !entry.hasAttribute("value") ||
            std::abs(entry.getStringAttribute("value").getDoubleValue()) <= std::numeric_limits<float>::max();
+}
+
+bool isRootAttributeOfTheInstrument(const juce::String& name)
+{
+    return std::any_of(std::begin(stateRootAttributes), std::end(stateRootAttributes),
+                       [&](const char* own) { return name == own; });
 }
 
 // Reads the XML text character by character, mirroring what the framework's
@@ -127,6 +134,8 @@ class PlainXmlScan {
     juce::CharPointer_UTF8 p;
     const bool building;
     int elements = 0;
+    int attributesInAll = 0;
+    std::unordered_set<std::string_view> names;  // of elements and attributes, as spelled in the text
     std::unordered_set<juce::String> attributes; // of the tag being read; kept, so its room is reused
     std::vector<Open> open;                      // from the root inwards
     std::unique_ptr<juce::XmlElement> root;
@@ -171,6 +180,14 @@ class PlainXmlScan {
 
     juce::String nameFrom(juce::CharPointer_UTF8 start) const { return juce::String(start, p); }
 
+    // Counts the name that ends here among the different names of the
+    // state; false when there are too many.
+    bool newNameWithinBounds(juce::CharPointer_UTF8 start)
+    {
+        names.emplace(start.getAddress(), static_cast<size_t>(p.getAddress() - start.getAddress()));
+        return static_cast<int>(names.size()) <= maxStateNames;
+    }
+
     // The element just started ends: it joins its parent's children, or is
     // the root. Children are linked to their element in one go at its end,
     // since the framework's element adds a child at the end of its list by
@@ -195,7 +212,7 @@ class PlainXmlScan {
     bool startTag(bool& opened)
     {
         const auto nameStart = p;
-        if (!name())
+        if (!name() || !newNameWithinBounds(nameStart))
             return false;
         juce::XmlElement* element = nullptr;
         if (building) {
@@ -225,7 +242,8 @@ class PlainXmlScan {
             if (!spaced || !name())
                 return false;
             const auto attributeEnd = p;
-            if (static_cast<int>(attributes.size()) >= maxStateAttributes)
+            if (static_cast<int>(attributes.size()) >= maxStateAttributes ||
+                ++attributesInAll > maxStateAttributesInAll || !newNameWithinBounds(attributeStart))
                 return false;
             if (!attributes.insert(nameFrom(attributeStart)).second)
                 return false;
@@ -258,7 +276,12 @@ class PlainXmlScan {
                         value.appendUTF8Char(character);
                     piece = p;
                 } else {
-                    advance();
+                    // On to the next quote, reference or the end in one step:
+                    // none of these bytes lies inside a character of several.
+                    const char* next = p.getAddress();
+                    while (*next != 0 && *next != static_cast<char>(quote) && *next != '&')
+                        ++next;
+                    p = juce::CharPointer_UTF8(next);
                 }
             }
             if (element != nullptr)
@@ -341,9 +364,14 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
     // Read character by character and written anew, so that a character
     // spelled in more bytes than UTF-8 needs is read as that character
     // everywhere, names included, rather than some places by its bytes and
-    // others by what they decode to.
+    // others by what they decode to. ASCII, as the instrument writes, is
+    // taken as it is.
     const juce::CharPointer_UTF8 start(bytes + 8);
-    const juce::String text(start, start.lengthUpTo(juce::CharPointer_UTF8(bytes + 8 + textBytes)));
+    const bool ascii =
+        std::all_of(bytes + 8, bytes + 8 + textBytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const juce::String text =
+        ascii ? juce::String::fromUTF8(bytes + 8, textBytes)
+              : juce::String(start, start.lengthUpTo(juce::CharPointer_UTF8(bytes + 8 + textBytes)));
     PlainXmlScan scan(text, true);
     if (!scan.document(maxStateNesting))
         return nullptr;
@@ -354,10 +382,19 @@ juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identi
                                 const juce::StringArray& ids)
 {
     juce::ValueTree tree(type);
+    int kept = 0; // attributes kept besides the instrument's own
     for (int i = 0; i < root.getNumAttributes(); ++i) {
         const juce::String name = root.getAttributeName(i);
-        if (isPlainName(name))
-            tree.setProperty(name, root.getAttributeValue(i), nullptr);
+        const juce::String& value = root.getAttributeValue(i);
+        if (!isPlainName(name))
+            continue;
+        if (!isRootAttributeOfTheInstrument(name)) {
+            if (kept == maxKeptRootAttributes || name.length() > maxKeptAttributeNameLength ||
+                value.length() > maxKeptAttributeValueLength)
+                continue;
+            ++kept;
+        }
+        tree.setProperty(name, value, nullptr);
     }
 
     // The parameter index of each child that is a parameter entry, -1 for
@@ -380,8 +417,16 @@ juce::ValueTree understoodState(const juce::XmlElement& root, const juce::Identi
         if (index >= 0 && lastEntryOf[static_cast<size_t>(index)] == position) {
             juce::ValueTree entry("PARAM");
             entry.setProperty("id", ids[index], nullptr);
+            // The float a parameter holds, never the text: the text may hold
+            // more than the number ("0.5<<<<"), which would be written again,
+            // escaped. A float widened is written in digits that every
+            // reader takes back to the same float, also one (as on Windows)
+            // whose reading of the last of seventeen digits is not exact.
             if (child->hasAttribute("value"))
-                entry.setProperty("value", child->getStringAttribute("value"), nullptr);
+                entry.setProperty(
+                    "value",
+                    static_cast<double>(static_cast<float>(child->getStringAttribute("value").getDoubleValue())),
+                    nullptr);
             tree.appendChild(entry, nullptr);
         }
         ++position;

@@ -30,6 +30,14 @@ inline constexpr int maxStateBytes = 2 << 20;
 inline constexpr int maxStateElements = 4096;
 inline constexpr int maxStateAttributes = 64;
 
+// Most attributes in a whole state, and most different names of elements and
+// attributes in it (the instrument writes 461 attributes and five names).
+// The framework looks every name up in a pool of names that the whole
+// program shares, and keeps a new one there in order, moving the names
+// after it: two hundred thousand new names took seconds.
+inline constexpr int maxStateAttributesInAll = 8192;
+inline constexpr int maxStateNames = 1024;
+
 // The XML element of a state block, or null when the block is not one: 8
 // bytes or fewer, another magic number, or a length of 0 or with its top bit
 // set. The text is the smaller of the length field and the block's size less
@@ -46,18 +54,36 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 // declaration, then one element whose tags, quoted attributes, text and
 // entities (the five of XML and character references) are well formed,
 // with no attribute twice in one tag, nested at most `maxDepth` deep, with
-// at most maxStateElements elements and maxStateAttributes attributes in a
-// tag. Comments, CDATA sections, document types and processing instructions
-// after the declaration are refused. Whatever follows the root element is
-// not looked at, as the reader does not read it. Takes time in proportion to
-// the text's length.
+// at most maxStateElements elements, maxStateAttributes attributes in a tag,
+// maxStateAttributesInAll in all and maxStateNames different names. Comments, CDATA sections, document types and
+// processing instructions after the declaration are refused. Whatever follows the root element is not looked at, as the
+// reader does not read it. Takes time in proportion to the text's length.
 bool xmlIsPlain(const juce::String& text, int maxDepth);
 
+// The attributes the instrument writes on the root of a state, after those
+// the tree holds: the preset name, the cords and the controller assignments.
+inline constexpr const char* statePresetNameAttribute = "presetName";
+inline constexpr const char* stateCablesAttribute = "cables";
+inline constexpr const char* stateMidiMapAttribute = "midiMap";
+inline constexpr const char* stateRootAttributes[] = {statePresetNameAttribute, stateCablesAttribute,
+                                                      stateMidiMapAttribute};
+
+// Of the other attributes of a state's root (none that this instrument
+// writes; perhaps an attribute of another version's), at most this many are
+// kept, each only with a name and a value no longer than these. So a state
+// written after any restore keeps within maxStateAttributes, and within
+// maxStateBytes: its largest (the largest patch, 1.63 MB) grows by at most
+// 32 x 10.3 kB, a character taking at most ten bytes once written.
+inline constexpr int maxKeptRootAttributes = 32;
+inline constexpr int maxKeptAttributeNameLength = 64;
+inline constexpr int maxKeptAttributeValueLength = 1024; // characters
+
 // The part of a state's XML that the instrument understands, as a value tree
-// of type `type`: the root's attributes whose names are plain ASCII names,
-// and the "PARAM" children whose "id" is one of `ids` and whose "value", if
-// they have one, a float holds (finite), each with just those two
-// attributes; of two entries
+// of type `type`: of the root's attributes whose names are plain ASCII names,
+// the instrument's own (stateRootAttributes) and other ones within the bounds
+// above, in their order; and the "PARAM" children whose "id" is one of `ids`
+// and whose "value", if they have one, a float holds (finite), each with just
+// those two attributes, the value as the float it reads as; of two entries
 // for one id the later one is kept, where it stands. Other elements, text,
 // nested elements, unknown ids and names that are not plain are dropped, so
 // that the tree, saved and read again, is the same tree.

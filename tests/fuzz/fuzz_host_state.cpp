@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes given to the instrument as a host state. Besides
 // never crashing, the instrument must always be able to take back the state
 // it writes: after whatever the bytes did, saving, restoring that save and
-// saving again gives the same state, in this instance and in another one
-// that held something else before.
+// saving again gives the same state, in this instance, in another one that
+// held something else before, and in a fresh one, as the next start of the
+// host makes. A state the reader refused would leave an instance as it was,
+// which only a fresh instance shows for certain.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZQ48Processor& other = instrument->other;
     other.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     if (stateOf(other) != saved)
+        std::abort();
+    ZQ48Processor fresh;
+    fresh.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    if (stateOf(fresh) != saved)
         std::abort();
     return 0;
 }

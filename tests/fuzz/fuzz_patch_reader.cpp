@@ -4,7 +4,9 @@
 // cord per pair of jacks, no more than maxPatchCords, colours and name no
 // longer than their bounds), the reader takes whatever the writer makes of
 // it, and what it reads back is the same patch: writing and reading again
-// changes nothing more.
+// changes nothing more. The check before the framework's reader gives that
+// reader's own verdict, and a document's name read alone, as the preset list
+// reads it, is the name the whole document gives.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,11 +61,30 @@ bool withinBounds(const Patch& patch)
     return true;
 }
 
+// Whether the check before the framework's reader lets through exactly what
+// that reader takes, and the name read alone is the whole document's.
+bool checkAgreesWithTheReader(const juce::String& text)
+{
+    const JsonCheck check = checkJson(text);
+    // The reader is given only texts it cannot nest too deep in: those the
+    // check takes or refuses for their syntax, which it follows.
+    if (check.refusal != JsonRefusal::none && check.refusal != JsonRefusal::notJson)
+        return true;
+    juce::var framework;
+    if (juce::JSON::parse(joinSurrogateEscapes(text), framework).wasOk() != check.result.wasOk())
+        return false;
+    const juce::var listed = parseJsonRootKey(text, "name");
+    return listed.isObject() == framework.isObject() &&
+           juce::JSON::toString(listed["name"], true) == juce::JSON::toString(framework["name"], true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const juce::String text = decodeTextBytes(juce::MemoryBlock(data, size));
+    if (!checkAgreesWithTheReader(text))
+        std::abort();
     const Patch first = Patch::fromVar(parseJsonSafely(text));
     if (!withinBounds(first))
         std::abort();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -558,6 +559,97 @@ TEST(HostState, ASavedValueIsTheValueTheParameterTook)
     restore(atTheTop, framedBytes(xml));
     restore(elsewhere, framedBytes(xml));
     EXPECT_TRUE(stateOf(atTheTop) == stateOf(elsewhere));
+
+    // A value within the range is saved as the float the parameter holds, in
+    // that float's digits, which read back to it on every system, not in the
+    // text it was read from.
+    ZQ48Processor p;
+    restore(p, framedBytes("<ZQ48><PARAM id=\"vcf1_cutoff\" value=\"0.1\"/></ZQ48>"));
+    const auto saved = stateOf(p);
+    const auto root = readStateXml(saved.getData(), static_cast<int>(saved.getSize()));
+    ASSERT_NE(root, nullptr);
+    const auto* entry = root->getChildByAttribute("id", "vcf1_cutoff");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getStringAttribute("value"), juce::var(static_cast<double>(0.1f)).toString());
+}
+
+namespace {
+
+// The text of a state block, without its framing.
+std::string textOf(const juce::MemoryBlock& block)
+{
+    return {static_cast<const char*>(block.getData()) + 8, block.getSize() - 9};
+}
+
+// ` name="value"` for `count` attributes named a0, a1, ... padded with "n"
+// to `nameLength` characters, each value `value`.
+std::string attributes(int count, size_t nameLength, const std::string& value)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'a');
+        name.resize(std::max(nameLength, name.size()), 'n');
+        text.append(" ").append(name).append("=\"").append(value).append("\"");
+    }
+    return text;
+}
+
+} // namespace
+
+// Whatever a state held, the state the instrument writes after it is one a
+// fresh instance takes and restores to itself: the root keeps few attributes
+// besides its own, none long, and parameter values are written as numbers,
+// never as the text they were read from. Otherwise the patch would be lost
+// on the next start of the host.
+TEST(HostState, EveryStateWrittenAfterAnyInputRestoresInAFreshInstance)
+{
+    // The largest state the writer makes from what the root keeps: the
+    // largest patch and as many other attributes as are kept, with names and
+    // values as long as kept, of the character that takes the most room.
+    ZQ48Processor largest;
+    largest.applyPatch(Patch::fromVar(largestPatchDocument()));
+    std::string widest = textOf(stateOf(largest));
+    std::string reference;
+    for (int i = 0; i < maxKeptAttributeValueLength; ++i)
+        reference += "&#1114111;";
+    widest.insert(widest.find("<ZQ48") + 5,
+                  attributes(maxKeptRootAttributes + 1, maxKeptAttributeNameLength, reference));
+
+    struct Case {
+        const char* what;
+        std::string xml;
+        int rootAttributes; // written: those kept and the instrument's three
+    };
+    const Case cases[] = {
+        {"62 attributes of its own and a name",
+         "<ZQ48" + attributes(maxStateAttributes - 2, 0, "1") + " presetName=\"Kept\"/>", maxKeptRootAttributes + 3},
+        {"400,000 quotes in a single-quoted attribute",
+         "<ZQ48 presetName=\"Kept\" extra='" + std::string(400000, '"') + "'/>", 3},
+        {"600,000 '<' after a parameter's value",
+         "<ZQ48 presetName=\"Kept\"><PARAM id=\"vcf1_cutoff\" value=\"0.5" + std::string(600000, '<') + "\"/></ZQ48>",
+         3},
+        {"a long name", "<ZQ48 presetName=\"Kept\"" + attributes(1, 100000, "1") + "/>", 3},
+        {"an attribute a little too long",
+         "<ZQ48 presetName=\"Kept\"" + attributes(1, maxKeptAttributeNameLength + 1, "1") +
+             attributes(1, 1, std::string(static_cast<size_t>(maxKeptAttributeValueLength) + 1, 'v')) + "/>",
+         3},
+        {"a controller map of half a million pieces",
+         "<ZQ48 presetName=\"Kept\" midiMap=\"" + juce::String::repeatedString("1=x,", 500000).toStdString() +
+             "7=drift\"/>",
+         3},
+        {"the most the root keeps, beside the largest patch", widest, maxKeptRootAttributes + 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.xml.size(), static_cast<size_t>(maxStateBytes)) << c.what;
+        ZQ48Processor p;
+        const auto saved = restoredStateRoundTrips(p, framedBytes(c.xml), c.what);
+        EXPECT_NE(p.presetName.get(), "Init") << c.what << ": read";
+        EXPECT_LE(saved.getSize() - 9, static_cast<size_t>(maxStateBytes)) << c.what;
+        const auto root = readStateXml(saved.getData(), static_cast<int>(saved.getSize()));
+        ASSERT_NE(root, nullptr) << c.what;
+        EXPECT_EQ(root->getNumAttributes(), c.rootAttributes) << c.what;
+    }
 }
 
 // Every input that fuzzing has found or was seeded with: whatever it does,
@@ -631,6 +723,23 @@ TEST(StateBlob, PlainXmlIsWhatTheReaderTakesWithoutErrors)
     auto elements = [](int count) { return "<ZQ48>" + juce::String::repeatedString("<P/>", count - 1) + "</ZQ48>"; };
     EXPECT_TRUE(xmlIsPlain(elements(maxStateElements), 4));
     EXPECT_FALSE(xmlIsPlain(elements(maxStateElements + 1), 4));
+
+    // Attributes in all and different names up to their limits: elements of
+    // 64 attributes each, named alike or each anew (with the two tags' names).
+    auto attributes = [](int count, bool newNames) {
+        juce::String text = "<ZQ48>";
+        for (int i = 0; i < count;) {
+            text << "<P";
+            for (int k = 0; k < maxStateAttributes && i < count; ++k, ++i)
+                text << " a" << (newNames ? i : k) << "=\"\"";
+            text << "/>";
+        }
+        return text + "</ZQ48>";
+    };
+    EXPECT_TRUE(xmlIsPlain(attributes(maxStateAttributesInAll, false), 4));
+    EXPECT_FALSE(xmlIsPlain(attributes(maxStateAttributesInAll + 1, false), 4));
+    EXPECT_TRUE(xmlIsPlain(attributes(maxStateNames - 2, true), 4));
+    EXPECT_FALSE(xmlIsPlain(attributes(maxStateNames - 1, true), 4));
 }
 
 namespace {

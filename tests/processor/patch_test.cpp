@@ -91,13 +91,17 @@ TEST(Patch, PanelTakesKnownIdsOnlyAndDoesNotLimit)
     expectDefaultPanel(Patch::fromVar(json(R"({"panel": [0.25, 0.5]})")));
 }
 
-TEST(Patch, SettingsAreKeptAsGiven)
+// Settings of the table are kept as given, whatever applying them will make
+// of them; other ids are dropped, however many a document gives.
+TEST(Patch, SettingsOfTheTableAreKeptAsGiven)
 {
-    const Patch patch = Patch::fromVar(json(R"({"settings": {"voices": 1, "quality": 2, "whatever": "x"}})"));
+    const Patch patch = Patch::fromVar(
+        json(R"({"settings": {"voices": 1, "whatever": "x", "quality": 2, "drift": "text", "Voices": 3}})"));
     EXPECT_EQ(patch.settings.size(), 3);
     EXPECT_EQ(static_cast<int>(patch.settings["voices"]), 1);
     EXPECT_EQ(static_cast<int>(patch.settings["quality"]), 2);
-    EXPECT_EQ(patch.settings["whatever"].toString(), "x");
+    EXPECT_EQ(patch.settings["drift"].toString(), "text");
+    EXPECT_FALSE(patch.settings.contains("whatever"));
 }
 
 TEST(Patch, CordsAreCheckedOneByOne)

@@ -297,6 +297,9 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     write("deepobject.json", juce::String::repeatedString("{\"a\":", 100000));
     write("big.json", "{\"name\": \"Big\", \"pad\": \"" +
                           juce::String::repeatedString("x", static_cast<int>(maxJsonBytes)) + "\"}");
+    // An object of more keys than the reader is given.
+    write("keys.json",
+          "{\"name\": \"Keys\", \"settings\": {" + juce::String::repeatedString("\"k\": 0, ", 3000) + "\"k\": 0}}");
     const unsigned char binary[] = {0x00, 0xff, 0xfe, 0x7b, 0x80, 0x81, 0x00, 0x5b, 0xc3};
     writeBytes("binary.json", binary, sizeof(binary));
     juce::StringArray names{"A", "Bee", "Bee", "d"}, files{"A.json", "b.json", "c.json", "d.json"};
@@ -542,6 +545,23 @@ TEST_F(UserPresets, ANameLongerThanAPatchKeepsIsSavedCut)
         << "saving it again replaces it without a question";
 }
 
+// An entry keeps its file's text from the scan: a file changed after it
+// loads as it was until the next rescan.
+TEST_F(UserPresets, AFileChangedAfterTheScanLoadsAsItWasUntilTheNextRescan)
+{
+    write("a.json", R"({"name": "Before", "panel": {"vcf1_cutoff": 0.25}})");
+    ZQ48Processor p;
+    write("a.json", R"({"name": "After", "panel": {"vcf1_cutoff": 0.75}})");
+    p.loadProgram(32);
+    EXPECT_EQ(p.presetName.get(), "Before");
+    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.25f);
+    p.rescanUserPresets();
+    EXPECT_EQ(p.getProgramName(32), "After");
+    p.loadProgram(32);
+    EXPECT_EQ(p.presetName.get(), "After");
+    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.75f);
+}
+
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
 {
     ZQ48Processor p;
@@ -598,7 +618,7 @@ TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
     p.setParameterValue("vcf1_cutoff", 0.6f);
     ASSERT_TRUE(p.saveUserPreset("My: Lead"));
     EXPECT_EQ(p.presets.size(), 33u);
-    EXPECT_NEAR(static_cast<double>(Patch::fromVar(p.presets[32].data).panel[105]), 0.6, 1e-6);
+    EXPECT_NEAR(static_cast<double>(Patch::fromVar(parseJsonSafely(p.presets[32].text)).panel[105]), 0.6, 1e-6);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
 

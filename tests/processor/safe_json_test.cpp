@@ -1,10 +1,16 @@
 // JSON text from outside the program reaches the framework's reader only when
-// it cannot exhaust the reader's stack: the depth check follows the reader's
-// rules for strings and numbers, so brackets inside strings do not count and
-// nothing that the reader would nest goes unseen.
+// it cannot exhaust the reader's stack or time: the check follows the
+// reader's grammar, so brackets inside strings do not count, nothing that the
+// reader would nest goes unseen, keys are counted as the reader meets them,
+// and the check's verdict is the reader's own.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "processor_test_support.h"
 #include "safe_json.h"
 
 namespace {
@@ -122,4 +128,231 @@ TEST(SafeJson, CharactersBeyondTheBasicPlaneSurviveAWriteAndARead)
     const juce::String full = R"(["\ud83c\udfb9"])";
     for (int n = 0; n < full.length(); ++n)
         EXPECT_NO_THROW(joinSurrogateEscapes(full.substring(0, n)));
+}
+
+namespace {
+
+// The framework's own verdict, for texts the check lets it read or refuses
+// as not JSON (never for texts too deep for its recursion).
+bool frameworkTakes(const juce::String& text)
+{
+    juce::var result;
+    return juce::JSON::parse(text, result).wasOk();
+}
+
+} // namespace
+
+// The check follows the framework's reader: it refuses exactly the texts that
+// reader refuses, so that a text it lets through always parses, and a file
+// listed by the check alone always loads.
+TEST(SafeJson, CheckGivesTheFrameworksVerdict)
+{
+    const char* const texts[] = {
+        "",
+        " \n\t\r",
+        "{}",
+        "[]",
+        "{} trailing text",
+        "[1,]",
+        R"({"a": 1,})",
+        "[,]",
+        "{,}",
+        "[1 2]",
+        R"({"a" 1})",
+        R"({"a":})",
+        R"({"": 1})",
+        "{'a': 1}",
+        "{a: 1}",
+        R"(['x', "y"])",
+        R"(["\u0000"])",
+        R"(["\u00zz"])",
+        R"(["\u12"])",
+        R"(["a)",
+        R"(["a\)",
+        R"(["\q\/\a"])",
+        "[1e5]",
+        "[1e]",
+        "[1e+]",
+        "[1E-2]",
+        "[1.5.5]",
+        "[1.]",
+        "[1.e5]",
+        "[0x10]",
+        "[01]",
+        "[1x]",
+        "[1,2",
+        "[true, false, null]",
+        "[tru]",
+        "[nul]",
+        "[fals]",
+        "[True]",
+        "[- 1]",
+        "[-1.5e3]",
+        "[1 , 2 ]",
+        R"({"a": [{"b": {}}]})",
+        R"({"a": 1 "b": 2})",
+        "[{}{}]",
+        "[[]]]",
+        "12",
+        R"("text")",
+        "null",
+        R"({"a": 1}})",
+        R"(["\uD83C\uDFB9"])",
+        "[\"tab\there\"]",
+        "[1\t]",
+        "[\"\xc3\xa9\"]",
+        "[1\xc2\xa0]",
+        "[\xe2\x80\x83"
+        "1]",
+        "{\"\xc3\xa9\": [1]}",
+        "[1}",
+        "{\"a\": 1]",
+        "[\"a\" : 1]",
+        "[.5]",
+        "[+1]",
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(checkJson(juce::String::fromUTF8(text)).result.wasOk(), frameworkTakes(juce::String::fromUTF8(text)))
+            << text;
+
+    // Texts that differ from a preset in one place or a few, as damaged files do.
+    const juce::String preset = R"({"name": "A \"b\" 'c'", "category": "x", "panel": {"vcf1_cutoff": 0.25,
+        "vco1_pw": -1.5e-3, "vco2_range": 2}, "settings": {"voices": 3}, "run": true, "cables": [
+        {"src": "vco1_saw", "dst": "vcf1_in", "color": "red"}, {"src": 'lfo1_out', "dst": "vcf1_cv"}], "x": [null, false]})";
+    const char* const pieces[] = {"{", "}", "[", "]", "\"", "'", ",", ":",  "\\", "-",   "0",        "9",  ".",
+                                  "e", "E", "+", "t", "n",  "u", " ", "\n", "",   "\\u", "\xc3\xa9", "1e", "true"};
+    std::mt19937 random(32);
+    int refusedByBoth = 0;
+    for (int round = 0; round < 4000; ++round) {
+        juce::String text = preset;
+        for (int edits = 1 + static_cast<int>(random() % 3); --edits >= 0;) {
+            const int at = static_cast<int>(random() % static_cast<unsigned>(text.length()));
+            const int cut = static_cast<int>(random() % 3);
+            text = text.substring(0, at) + juce::String::fromUTF8(pieces[random() % std::size(pieces)]) +
+                   text.substring(at + cut);
+        }
+        const JsonCheck check = checkJson(text);
+        if (check.refusal != JsonRefusal::none && check.refusal != JsonRefusal::notJson)
+            continue;
+        const bool checked = check.refusal == JsonRefusal::none;
+        ASSERT_EQ(checked, frameworkTakes(text)) << text;
+        refusedByBoth += checked ? 0 : 1;
+    }
+    EXPECT_GT(refusedByBoth, 1000) << "the edits break most texts";
+}
+
+namespace {
+
+// `{"k<first>":0, ...}` with `count` keys.
+std::string objectOfKeys(int count, int first = 0)
+{
+    std::string text = "{";
+    for (int i = 0; i < count; ++i)
+        text.append(i > 0 ? ",\"k" : "\"k").append(std::to_string(first + i)).append("\":0");
+    return text.append("}");
+}
+
+// An array of `objects` objects of `keys` keys each, the names running on
+// from object to object until `names` names were used, then starting again.
+std::string objectsOfKeys(int objects, int keys, int names)
+{
+    std::string text = "[";
+    for (int o = 0; o < objects; ++o)
+        text.append(o > 0 ? "," : "").append(objectOfKeys(keys, (o * keys) % names));
+    return text.append("]");
+}
+
+// The largest patch the readers keep, written with every cord listed twice.
+std::string largestPatchListedTwice()
+{
+    juce::var document = testing_support::largestPatchDocument();
+    juce::Array<juce::var> cords = *document["cables"].getArray();
+    cords.addArray(cords);
+    document.getDynamicObject()->setProperty("cables", cords);
+    return juce::JSON::toString(document, true).toStdString();
+}
+
+} // namespace
+
+// An array of `count` copies of `value`.
+std::string arrayOf(int count, const std::string& value)
+{
+    std::string text = "[";
+    for (int i = 0; i < count; ++i)
+        text.append(i > 0 ? "," : "").append(value);
+    return text.append("]");
+}
+
+// The framework's reader makes every value anew, reads fractions through the
+// C library, looks each key's name up in a pool of names shared by the
+// program and keeps each new one there, and compares each key with the keys
+// of its object before it: each of these is bounded, and a text beyond a
+// bound is refused as a whole.
+TEST(SafeJson, WhatTheReaderDoesPerValueAndKeyIsBounded)
+{
+    // Objects of n keys make n (n - 1) / 2 comparisons: one of 2,896 keys or
+    // eight of 1,024 make the most.
+    static_assert(2896 * 2895 / 2 <= maxJsonKeyComparisons && 2897 * 2896 / 2 > maxJsonKeyComparisons);
+    static_assert(8 * 1024 * 1023 / 2 <= maxJsonKeyComparisons && 9 * 1024 * 1023 / 2 > maxJsonKeyComparisons);
+    const std::string longName = "\"" + std::string(1000, 'n') + "\":0"; // 262 of them make the most bytes
+    static_assert(262 * 1000 <= maxJsonKeyBytes && 263 * 1000 > maxJsonKeyBytes);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the most values", arrayOf(maxJsonValues - 1, "0"), true},
+        {"one value more", arrayOf(maxJsonValues, "0"), false},
+        {"the most values, in objects", objectsOfKeys((maxJsonValues - 1) / 65, 64, 64), true}, // keys' values count
+        {"one object more", objectsOfKeys((maxJsonValues - 1) / 65 + 1, 64, 64), false},
+        {"the most fractions", arrayOf(maxJsonFractions, "0.5"), true},
+        {"one fraction more", arrayOf(maxJsonFractions, "1e5").insert(1, "0,1E5,"), false},
+        {"the most names", objectsOfKeys(maxJsonKeyNames / 64, 64, maxJsonKeyNames), true},
+        {"one name more", objectsOfKeys(maxJsonKeyNames / 64 + 1, 64, maxJsonKeyNames + 1), false},
+        {"the most bytes of names", arrayOf(262, "{" + longName + "}"), true},
+        {"one long name more", arrayOf(263, "{" + longName + "}"), false},
+        {"an object of 2,896 keys", "{" + repeated("\"a\":0,", 2895).toStdString() + "\"a\":0}", true},
+        {"an object of 2,897 keys", "{" + repeated("\"a\":0,", 2896).toStdString() + "\"a\":0}", false},
+        {"eight objects of 1,024 keys", objectsOfKeys(8, 1024, 1024), true},
+        {"nine objects of 1,024 keys", objectsOfKeys(9, 1024, 1024), false},
+        {"the largest patch, every cord listed twice", largestPatchListedTwice(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkJson(juce::String(c.text)).refusal, c.taken ? JsonRefusal::none : JsonRefusal::tooMany)
+            << c.what;
+}
+
+// A list of large documents needs one key of each: it is read alone, as the
+// whole document would give it, while the rest is only checked.
+TEST(SafeJson, ARootKeyIsReadAloneAsTheWholeDocumentGivesIt)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // the JSON of the result, or "void"
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "panel": {"name": "inner"}})", R"({"name": "A"})"},
+        {R"({"name": "A", "x": [1], "name": "B"})", R"({"name": "B"})"}, // the last, as the reader keeps it
+        {R"({"n\u0061me": "Escaped"})", R"({"name": "Escaped"})"},
+        {R"({"panel": {"name": "inner"}, "names": 1, "nam": 2})", "{}"},
+        {R"({"name": {"first": [1, {"a": null}]}, "b": 2})", R"({"name": {"first": [1, {"a": null}]}})"},
+        {R"({"name": 5})", R"({"name": 5})"},
+        {R"({"name": "\ud83c\udfb9"})", "{\"name\": \"\\ud83c\\udfb9\"}"}, // one character, written as a pair
+        {R"([{"name": "in an array"}])", "[]"},
+        {R"({"name": "A", )", "void"},
+        {R"({"name": "A"} trailing)", R"({"name": "A"})"},
+        {"12", "void"},
+        {"  ", "void"},
+    };
+    for (const auto& c : cases) {
+        const juce::String text = juce::String::fromUTF8(c.text);
+        const juce::var listed = parseJsonRootKey(text, "name");
+        EXPECT_EQ(listed.isVoid() ? juce::String("void") : juce::JSON::toString(listed, true),
+                  juce::String::fromUTF8(c.expected))
+            << c.text;
+        const juce::var whole = parseJsonSafely(text);
+        EXPECT_EQ(listed.isObject(), whole.isObject()) << c.text; // arrays count as objects too
+        EXPECT_EQ(juce::JSON::toString(listed["name"], true), juce::JSON::toString(whole["name"], true)) << c.text;
+    }
 }

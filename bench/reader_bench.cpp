@@ -1,0 +1,385 @@
+// The readers of outside input with the worst inputs within their size
+// limits (2 MB of JSON, 2 MB of state XML): each must take well under 100 ms.
+//
+//   readJson/<text>        parseJsonSafely over a text of that shape
+//   readPreset/<text>      a preset document read into a patch (parse and Patch::fromVar)
+//   restoreState/<state>   setStateInformation with a state of that shape
+//   construct/<folder>     a processor made with these files in the user preset folder
+//   loadProgram/<file>     a user preset of that shape selected from the list
+//
+// The program runs with a home folder of its own, so the user preset folder
+// is its own too.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "jack_table.h"
+#include "panel_resources.h"
+#include "patch.h"
+#include "safe_json.h"
+#include "state_blob.h"
+#include "zq48_processor.h"
+
+namespace {
+
+constexpr size_t jsonRoom = maxJsonBytes - 64;                        // a text within the JSON limit
+constexpr size_t stateRoom = static_cast<size_t>(maxStateBytes) - 64; // an XML text within the state limit
+
+// A short distinct name for each number: base 36.
+std::string shortName(int n)
+{
+    std::string name;
+    do {
+        name += "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+        n /= 36;
+    } while (n > 0);
+    return "k" + name;
+}
+
+// `{"k0":0,"k1":0,...}` with `keys` keys, or as many as fit `room` bytes.
+std::string objectWithKeys(size_t room, int keys = 1 << 30, int firstName = 0)
+{
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) {
+        std::string member = i > 0 ? ",\"" : "\"";
+        member += shortName(firstName + i);
+        member += "\":0";
+        if (text.size() + member.size() + 1 > room)
+            break;
+        text += member;
+    }
+    return text + "}";
+}
+
+// An array of objects of `keys` keys each, filling `room` bytes or up to
+// `objects` objects; the names run on from object to object until `names`
+// names were used, then start again.
+std::string objectsOf(int keys, int names, size_t room, int objects = 1 << 30)
+{
+    std::string text = "[";
+    for (int first = 0, made = 0; made < objects; first = (first + keys) % names, ++made) {
+        const std::string object = objectWithKeys(room, keys, first);
+        if (text.size() + object.size() + 2 > room)
+            break;
+        if (text.size() > 1)
+            text += ',';
+        text += object;
+    }
+    return text + "]";
+}
+
+// `open`, then `piece` as often as fits `room` bytes, at most `times` times, then `close`.
+std::string repeatedPiece(const std::string& open, const std::string& piece, const std::string& close, size_t room,
+                          int times = 1 << 30)
+{
+    std::string text = open;
+    for (int i = 0; i < times && text.size() + piece.size() + close.size() <= room; ++i)
+        text += piece;
+    return text + close;
+}
+
+// An array of `piece` values (each holding `valuesEach` values), as many as
+// the bound on values lets the reader take.
+std::string arrayAtTheValueBound(const std::string& piece, int valuesEach)
+{
+    return repeatedPiece("[", piece + ",", "0]", jsonRoom, (maxJsonValues - 2) / valuesEach);
+}
+
+// The largest patch the readers keep: a cord between every pair of jacks that
+// may be joined, colours (unless given) and name of the character that takes
+// the most room once written; `times` lists every cord that many times.
+juce::var largestPatchDocument(int times = 1, const juce::String& colour = {})
+{
+    const juce::String widest = juce::String::charToString(static_cast<juce::juce_wchar>(0x10ffff));
+    const juce::String colourName =
+        colour.isNotEmpty() ? colour : juce::String::repeatedString(widest, maxColourLength);
+    juce::Array<juce::var> cords;
+    for (int round = 0; round < times; ++round)
+        for (int src = 0; src < numJacks; ++src)
+            for (int dst = 0; dst < numJacks; ++dst)
+                if (cordMayJoin(src, dst)) {
+                    auto* cord = new juce::DynamicObject();
+                    cord->setProperty("src", jackDefs[src].id);
+                    cord->setProperty("dst", jackDefs[dst].id);
+                    cord->setProperty("color", colourName);
+                    cords.add(juce::var(cord));
+                }
+    Patch patch;
+    patch.name = juce::String::repeatedString(widest, maxPresetNameLength);
+    auto document = Patch::toVar(patch);
+    document.getDynamicObject()->setProperty("cables", cords);
+    return document;
+}
+
+std::string written(const juce::var& document)
+{
+    return juce::JSON::toString(document, true).toStdString();
+}
+
+// The JSON texts, by name.
+const std::vector<std::pair<const char*, std::function<std::string()>>>& jsonTexts()
+{
+    static const std::vector<std::pair<const char*, std::function<std::string()>>> texts = {
+        // The shapes of the hangs, 2 MB of them: refused by the check.
+        {"settingsWithManyKeys", [] { return "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"; }},
+        {"manyValues", [] { return repeatedPiece("[", "[],", "[]]", jsonRoom); }},
+        // At the bounds: the most key comparisons (eight objects of 1,024
+        // keys, names shared); ever new names up to the most names in
+        // objects of 64 keys, as many as the values allow; long names alike
+        // but for their ends, which every comparison reads whole, up to the
+        // most bytes of names.
+        {"objectsOfTheMostKeys", [] { return objectsOf(1024, 1024, jsonRoom, 8); }},
+        {"theMostNames", [] { return objectsOf(64, maxJsonKeyNames, jsonRoom, (maxJsonValues - 1) / 65); }},
+        {"longNamesAlike",
+         [] {
+             std::string text = "{";
+             for (int i = 0; (i + 1) * 1000 <= maxJsonKeyBytes; ++i)
+                 text.append(i > 0 ? ",\"" : "\"").append(std::string(994, 'n')).append(shortName(i)).append("\":0");
+             return text + "}";
+         }},
+        // The most values of each kind, and nested as deep as may be.
+        {"emptyArrays", [] { return arrayAtTheValueBound("[]", 1); }},
+        {"emptyObjects", [] { return arrayAtTheValueBound("{}", 1); }},
+        {"emptyStrings", [] { return arrayAtTheValueBound("\"\"", 1); }},
+        {"integers", [] { return arrayAtTheValueBound("0", 1); }},
+        {"longFractions",
+         [] { return repeatedPiece("[", "0.12345678901234567e-300,", "0]", jsonRoom, maxJsonFractions); }},
+        {"nested64Deep", [] { return arrayAtTheValueBound(std::string(63, '[') + std::string(63, ']'), 63); }},
+        // Few values, 2 MB of text.
+        {"surrogateEscapes", [] { return repeatedPiece("[\"", "\\ud83c\\udfb9", "\"]", jsonRoom); }},
+        {"oneLongNumber", [] { return repeatedPiece("[0.", "1", "]", jsonRoom); }},
+        // What the instrument writes: the largest patch, and the largest
+        // patch listed twice (its colours short, to fit 2 MB).
+        {"largestPatch", [] { return written(largestPatchDocument()); }},
+        {"largestPatchTwice", [] { return written(largestPatchDocument(2, "red")); }},
+        // The panel layout compiled into the program, which the editor reads with the framework's reader.
+        {"panelLayout",
+         [] {
+             int size = 0;
+             const char* data = lookupPanelResource("ui_json", size);
+             return std::string(data, static_cast<size_t>(size));
+         }},
+    };
+    return texts;
+}
+
+void readJson(benchmark::State& state, const std::string& text)
+{
+    const juce::String decoded = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    bool taken = false;
+    for (auto _ : state) {
+        juce::var result;
+        taken = parseJsonSafely(decoded, result).wasOk();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["taken"] = taken ? 1 : 0;
+}
+
+void readPreset(benchmark::State& state, const std::string& text)
+{
+    const juce::String decoded = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    for (auto _ : state) {
+        const Patch patch = Patch::fromVar(parseJsonSafely(decoded));
+        benchmark::DoNotOptimize(patch.cables.size());
+    }
+}
+
+// A state block around an XML text.
+juce::MemoryBlock framed(const std::string& xml)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(xml.size()));
+    out.write(xml.data(), xml.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+// A root with these attributes and one parameter entry.
+std::string stateXml(const std::string& attributes,
+                     const std::string& children = "<PARAM id=\"monitor\" value=\"0.5\"/>")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZQ48 " + attributes + ">" + children + "</ZQ48>";
+}
+
+std::string largestPatchState()
+{
+    ZQ48Processor p;
+    p.applyPatch(Patch::fromVar(largestPatchDocument()));
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return {static_cast<const char*>(block.getData()) + 8, block.getSize() - 9};
+}
+
+const std::vector<std::pair<const char*, std::function<std::string()>>>& stateTexts()
+{
+    static const std::vector<std::pair<const char*, std::function<std::string()>>> texts = {
+        // The cord list as one object of as many keys as fit, single-quoted so
+        // that its quotes take one byte each.
+        {"cablesOneObject", [] { return stateXml("cables='" + objectWithKeys(stateRoom - 100) + "'"); }},
+        {"midiMapUnknownIds", [] { return stateXml(repeatedPiece("midiMap=\"", "1=x,", "\"", stateRoom - 100)); }},
+        {"midiMapValidPieces",
+         [] { return stateXml(repeatedPiece("midiMap=\"", "74=vcf1_cutoff,75=vcf1_cutoff,", "\"", stateRoom - 100)); }},
+        // Every element with as many attributes of names never seen before as a tag may have:
+        // refused after the most names.
+        {"manyAttributeNames",
+         [] {
+             std::string children;
+             for (int i = 0; children.size() < stateRoom - 2000; ++i) {
+                 children += "<a";
+                 for (int k = 0; k < maxStateAttributes; ++k) {
+                     children += ' ';
+                     children += shortName(i * maxStateAttributes + k);
+                     children += "=\"\"";
+                 }
+                 children += "/>";
+             }
+             return stateXml("presetName=\"Names\"", children);
+         }},
+        {"quotesInAnAttribute", [] { return stateXml(repeatedPiece("extra='", "\"", "'", stateRoom - 100)); }},
+        {"referencesInAName",
+         [] { return stateXml(repeatedPiece("presetName=\"", "&#x10FFFF;", "\"", stateRoom - 100)); }},
+        // As many attributes as a state may have, and the most names.
+        {"theMostAttributes",
+         [] {
+             std::string children;
+             for (int i = 0; i < maxStateAttributesInAll / maxStateAttributes; ++i) {
+                 children += "<a";
+                 for (int k = 0; k < maxStateAttributes; ++k) {
+                     children += ' ';
+                     children += shortName((i * maxStateAttributes + k) % (maxStateNames - 8));
+                     children += "=\"\"";
+                 }
+                 children += "/>";
+             }
+             return stateXml("presetName=\"Names\"", children);
+         }},
+        {"largestPatch", [] { return largestPatchState(); }},
+        {"init", [] { return stateXml("presetName=\"Init\" cables=\"[]\" midiMap=\"\""); }},
+    };
+    return texts;
+}
+
+void restoreState(benchmark::State& state, const std::string& xml)
+{
+    const auto block = framed(xml);
+    ZQ48Processor p;
+    for (auto _ : state)
+        p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    state.counters["bytes"] = static_cast<double>(xml.size());
+}
+
+// The user preset folder holding these files for a benchmark, emptied afterwards.
+struct UserFolder {
+    explicit UserFolder(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        for (const auto& [name, text] : files)
+            folder.getChildFile(name).replaceWithData(text.data(), text.size());
+    }
+    ~UserFolder() { folder.deleteRecursively(); }
+    juce::File folder = ZQ48Processor::getUserPresetFolder();
+};
+
+// What the instrument saves for a sound with a few cords.
+std::string ordinaryPreset(int n)
+{
+    Patch patch;
+    patch.name = "Preset " + juce::String(n);
+    patch.settings.set("voices", 2);
+    for (int k = 0; k < 8; ++k)
+        patch.cables.push_back({k, numJacks - 1 - k, "red"});
+    return juce::JSON::toString(Patch::toVar(patch), false, 15).toStdString();
+}
+
+const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std::string, std::string>>()>>>& folders()
+{
+    static const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std::string, std::string>>()>>>
+        list = {
+            {"empty", [] { return std::vector<std::pair<std::string, std::string>>{}; }},
+            {"32Ordinary",
+             [] {
+                 std::vector<std::pair<std::string, std::string>> files;
+                 for (int n = 0; n < 32; ++n)
+                     files.emplace_back("Preset " + std::to_string(n) + ".json", ordinaryPreset(n));
+                 return files;
+             }},
+            {"twoWithManyKeys",
+             [] {
+                 return std::vector<std::pair<std::string, std::string>>{
+                     {"one.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"},
+                     {"two.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"}};
+             }},
+            {"twoLargestPatches",
+             [] {
+                 return std::vector<std::pair<std::string, std::string>>{
+                     {"one.json", written(largestPatchDocument())}, {"two.json", written(largestPatchDocument(2, "red"))}};
+             }},
+        };
+    return list;
+}
+
+void construct(benchmark::State& state, int folder)
+{
+    const UserFolder files(folders()[static_cast<size_t>(folder)].second());
+    for (auto _ : state) {
+        ZQ48Processor p;
+        benchmark::DoNotOptimize(p.getNumPrograms());
+    }
+}
+
+// The last user preset of the folder, selected.
+void loadProgram(benchmark::State& state, int folder)
+{
+    const UserFolder files(folders()[static_cast<size_t>(folder)].second());
+    ZQ48Processor p;
+    for (auto _ : state)
+        p.loadProgram(p.getNumPrograms() - 1);
+    state.counters["programs"] = p.getNumPrograms();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#if !JUCE_WINDOWS
+    // A home of the program's own: the user preset folder lies under it.
+    const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("reader_bench_home_" + juce::Uuid().toString());
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
+    const juce::ScopedJuceInitialiser_GUI juce;
+    for (const auto& [name, make] : jsonTexts()) {
+        const std::string text = make();
+        benchmark::RegisterBenchmark((std::string("readJson/") + name).c_str(), readJson, text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("readPreset/") + name).c_str(), readPreset, text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [name, make] : stateTexts())
+        benchmark::RegisterBenchmark((std::string("restoreState/") + name).c_str(), restoreState, make())
+            ->Unit(benchmark::kMillisecond);
+    for (int f = 0; f < static_cast<int>(folders().size()); ++f) {
+        const std::string name = folders()[static_cast<size_t>(f)].first;
+        benchmark::RegisterBenchmark(("construct/" + name).c_str(), construct, f)->Unit(benchmark::kMillisecond);
+        if (f > 0)
+            benchmark::RegisterBenchmark(("loadProgram/" + name).c_str(), loadProgram, f)
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+#if !JUCE_WINDOWS
+    home.deleteRecursively();
+#endif
+    return 0;
+}
