@@ -790,9 +790,9 @@ TEST(StateBlob, ReadsTheElementsTheFrameworksReaderMakes)
     for (const auto& file : corpus.findChildFiles(juce::File::findFiles, false)) {
         juce::MemoryBlock block;
         ASSERT_TRUE(file.loadFileAsData(block));
-        if (block.getSize() > 9)
+        if (block.getSize() > 9) // a corpus file need not end in a zero byte: look no further than its end
             texts.emplace_back(static_cast<const char*>(block.getData()) + 8,
-                               std::strlen(static_cast<const char*>(block.getData()) + 8));
+                               strnlen(static_cast<const char*>(block.getData()) + 8, block.getSize() - 8));
     }
     // A state with cords of the widest colours and name, cut to a few hundred
     // cords: the framework's reader takes seconds over the whole largest patch.
