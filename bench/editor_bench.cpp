@@ -12,11 +12,16 @@
 //   pair of jacks that may be joined): opening the editor with its first
 //   paint of the window, matching the drawn cords to the list again (after
 //   every cord edit or preset load), the first tick (every fresh rope takes
-//   its one step) and an idle tick.
+//   its one step) and an idle tick;
+// - one second of a sounding instrument (lamps blinking, meters moving, the
+//   status bar's figures) over 0, 40, 300 and all 5,320 cords at rest, with
+//   the repaints it asks for.
 
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
+
+#include <cmath>
 
 #include "jack_table.h"
 #include "zq48_editor.h"
@@ -244,6 +249,85 @@ void idleTickWithLargestPatch(benchmark::State& state)
         editor.panelView.timerCallback();
 }
 BENCHMARK(idleTickWithLargestPatch)->Unit(benchmark::kMicrosecond);
+
+// `count` cords spread over every possible one, so that they cross the
+// whole panel as a player's patch does.
+std::vector<Cable> spreadCords(size_t count)
+{
+    const auto every = everyPossibleCord();
+    if (count >= every.size())
+        return every;
+    std::vector<Cable> cords;
+    for (size_t i = 0; i < count; ++i)
+        cords.push_back(every[i * every.size() / count]);
+    return cords;
+}
+
+// One second of the instrument sounding with the panel in view and the cords
+// at rest: in 60 frames the canvas ticks 30 times, the status bar 12 and the
+// hidden Settings page 20, while the two LFO lamps blink, the output and
+// signal lamps follow the level, the meters move and the CPU figure changes;
+// after each frame the window repaints, in one paint, every area its ticks
+// asked for. The time per iteration is the share of one core it costs. With
+// `layer` 0 the cords at rest are stroked at every repaint instead of coming
+// from their layer.
+void soundingSecond(benchmark::State& state)
+{
+    ZQ48Processor processor;
+    processor.setCables(spreadCords(static_cast<size_t>(state.range(0))));
+    ZQ48Editor editor(processor);
+    editor.panelView.layerCords = state.range(1) != 0;
+    juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    {
+        // The window as it opened, with every rope's one step taken.
+        juce::RectangleList<int> first;
+        tick(editor.lowerBar, first);
+        tick(editor.panelView, first);
+        tick(editor.panelView, first);
+        tick(editor.extView, first);
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+        editor.paintEntireComponent(g, true); // the view stands still: the cords' layer is made
+    }
+    auto& s = processor.status;
+    double repainted = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 60; ++frame, ++frames) {
+            const float t = static_cast<float>(frames) / 60.0f; // seconds
+            const float level = 0.5f + 0.45f * std::sin(6.2831853f * 3.1f * t);
+            s.lfo1Lamp = std::fmod(t * 2.0f, 1.0f) < 0.5f ? 1.0f : 0.0f; // a square at 2 Hz
+            s.lfo2Lamp = 0.5f + 0.5f * std::sin(6.2831853f * 5.3f * t);
+            s.vcf1Level = s.vca1Level = level;
+            s.vca2Level = level * 0.7f;
+            s.meterL = level;
+            s.meterR = level * 0.8f;
+            juce::RectangleList<int> dirty;
+            if (frame % 5 == 0) {
+                s.cpuLoad = 0.05f + 0.01f * level;
+                tick(editor.lowerBar, dirty);
+            }
+            if (frame % 2 == 0)
+                tick(editor.panelView, dirty);
+            if (frame % 3 == 0)
+                tick(editor.extView, dirty);
+            dirty.clipTo(editor.getLocalBounds());
+            if (dirty.isEmpty())
+                continue;
+            juce::Graphics g(image);
+            g.reduceClipRegion(dirty);
+            editor.paintEntireComponent(g, true);
+            for (const auto& area : dirty)
+                repainted += area.getWidth() * area.getHeight();
+        }
+    }
+    state.counters["cords"] = static_cast<double>(editor.panelView.drawnCables.size());
+    state.counters["pixelsPerSecond"] = benchmark::Counter(repainted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(soundingSecond)
+    ->ArgNames({"cords", "layer"})
+    ->ArgsProduct({{0, 40, 300, 5320}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -146,6 +146,10 @@ void BM_LampRepaintOverLargestPatch(benchmark::State& state)
     const auto middle =
         canvas.getLocalPoint(instrument.editor.get(), instrument.editor->panelPort.getBounds().getCentre().toFloat());
     juce::RectangleList<int> areas(juce::Rectangle<float>(side, side).withCentre(middle).getSmallestIntegerContainer());
+    // The window as it opened, then the first repaint at the same view, which
+    // makes the layer of the cords at rest.
+    instrument.paintCanvasAreas(juce::RectangleList<int>(canvas.getLocalBounds()));
+    instrument.paintCanvasAreas(areas);
     for (auto _ : state) {
         instrument.paintCanvasAreas(areas);
         benchmark::ClobberMemory();

@@ -164,7 +164,18 @@ void PanelView48::syncCables()
         drawn.push_back(std::move(d));
     }
     drawnCables = std::move(drawn);
+    restingCordsChanged();
     repaint();
+}
+
+void PanelView48::restingCordsChanged()
+{
+    cordsMoving = std::any_of(drawnCables.begin(), drawnCables.end(), [](const DrawnCable& c) {
+        return c.rope.motion >= CableRope::restingMotion; // the timer steps it
+    });
+    cordLayer.invalidate();
+    if (drawnCables.empty())
+        cordLayer.release();
 }
 
 } // namespace zq

@@ -18,6 +18,7 @@
 
 #include "cable_rope.h"
 #include "closable_menu.h"
+#include "cord_layer.h"
 #include "panel_layout.h"
 #include "screen_background.h"
 
@@ -101,6 +102,12 @@ class PanelView48 : public juce::Component, public juce::Timer {
     // Painting.
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour);
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow);
+    // Every cord that reaches the clip, in layer order: shadows, plugs, bodies,
+    // the cord in the hand last of each.
+    void drawCords(juce::Graphics& g);
+    // After the drawn cords or their ropes changed: whether any still swings,
+    // and the layer of cords at rest is made again.
+    void restingCordsChanged();
     void drawKnob(juce::Graphics& g, const Control& knob);
     // A lamp at `brightness` (0..1), as the canvas draws it.
     void drawLamp(juce::Graphics& g, const Led& led, float brightness) const;
@@ -138,11 +145,11 @@ class PanelView48 : public juce::Component, public juce::Timer {
     bool showValueLabel = false;
     bool panning = false;
     juce::Point<float> panFrom; // last pan position in the viewport's pixels
-    int valueLabelTicks = 0; // ticks left to show the wheel's value label
-    int heldKey = -1;        // key index held by the mouse
-    int hoverTarget = -1;    // jack that would accept the dragged cord
-    int colourCounter = 0;   // picks the next new cord's colour
-    double lastTick = 0;     // previous timer tick, ms of the high-resolution counter
+    int valueLabelTicks = 0;    // ticks left to show the wheel's value label
+    int heldKey = -1;           // key index held by the mouse
+    int hoverTarget = -1;       // jack that would accept the dragged cord
+    int colourCounter = 0;      // picks the next new cord's colour
+    double lastTick = 0;        // previous timer tick, ms of the high-resolution counter
     Control* pressedButton = nullptr;
     bool debugPaint = false; // print repaint statistics
     int paintTicks = 0, paintRects = 0;
@@ -150,6 +157,9 @@ class PanelView48 : public juce::Component, public juce::Timer {
     double paintPixels = 0;
     std::vector<int> controlState, ledState, meterState, keyState; // last state keys by list index
     ScreenBackground screenBackground;                             // the background at the screen's pixels
+    CordLayer cordLayer;                                           // the cords at rest, drawn once for the view shown
+    bool cordsMoving = true;     // a cord swings: the cords are drawn afresh at every paint
+    bool layerCords = true;      // off: every paint strokes the cords (what the layer stands for)
     ClosableMenu learnMenuShown; // the MIDI learn menu while it is open; it closes with the canvas
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelView48)

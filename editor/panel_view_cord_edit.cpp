@@ -103,6 +103,7 @@ void PanelView48::cableMouseUp(juce::Point<float> p)
                 drawn.rope.motion = 1.0f;
                 drawn.rope.settling = true; // moving until it hangs at its new length
             }
+        restingCordsChanged();
     } else {
         // Dropped nowhere: a new cord vanishes, a picked-up one stays removed.
         draggingCable = false;

@@ -1,7 +1,8 @@
 // Painting of the panel canvas: the clip's part of the background, then in
 // layer order the lamps, meters, held keys, controls, cord shadows, plugs,
 // cord bodies, the drop ring and the value label. Items whose position cannot
-// reach the clip are skipped.
+// reach the clip are skipped. While no cord moves, the cords come from their
+// layer (cord_layer.h), made once for the view shown.
 
 #include "panel_view.h"
 
@@ -43,6 +44,14 @@ CordColours cordColours(const juce::String& name)
 bool inside(juce::Rectangle<float> r, juce::Point<float> p)
 {
     return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
+}
+
+// Items whose point lies outside the clip grown by this much cannot reach it.
+juce::Rectangle<float> cullArea(juce::Rectangle<float> clip, float pxmm)
+{
+    const float mx = 5 * pxmm, my = 7 * pxmm;
+    return {clip.getX() - mx, clip.getY() - my, std::max(0.0f, clip.getWidth() + 2 * mx),
+            std::max(0.0f, clip.getHeight() + 2 * my)};
 }
 
 // How far a cord's strokes reach from its curve: half the widest stroke and
@@ -96,13 +105,10 @@ void PanelView48::paint(juce::Graphics& g)
     auto shown = getLocalBounds().toFloat();
     if (const auto* parent = getParentComponent())
         shown = shown.getIntersection(getLocalArea(parent, parent->getLocalBounds().toFloat()));
-    screenBackground.draw(g, halfSizeOf(a.background),
-                          screenTransform(*this, g.getInternalContext().getPhysicalPixelScaleFactor()), shown);
+    const auto toScreen = screenTransform(*this, g.getInternalContext().getPhysicalPixelScaleFactor());
+    screenBackground.draw(g, halfSizeOf(a.background), toScreen, shown);
 
-    const auto clipF = clip.toFloat();
-    const float mx = 5 * a.pxmm, my = 7 * a.pxmm;
-    const juce::Rectangle<float> cull(clipF.getX() - mx, clipF.getY() - my, std::max(0.0f, clipF.getWidth() + 2 * mx),
-                                      std::max(0.0f, clipF.getHeight() + 2 * my));
+    const auto cull = cullArea(clip.toFloat(), a.pxmm);
 
     for (const auto& led : leds)
         if (inside(cull, led.pos))
@@ -151,6 +157,36 @@ void PanelView48::paint(juce::Graphics& g)
         }
     }
 
+    // Cords at rest come from their layer while nothing moves; a cord in the
+    // hand or one that swings has every cord drawn afresh, in their order.
+    const int made = cordLayer.timesMade();
+    const bool layered =
+        layerCords && !draggingCable && !cordsMoving && !drawnCables.empty() &&
+        cordLayer.draw(g, toScreen, shown, getLocalBounds().toFloat(), [this](juce::Graphics& l) { drawCords(l); });
+    if (!layered)
+        drawCords(g);
+    // The rest of the view was painted with its cords stroked, which rounds a
+    // little otherwise: once, all of it from the layer too, leaving no seam.
+    if (cordLayer.timesMade() != made && !clip.toFloat().contains(shown))
+        repaint();
+
+    if (hoverTarget >= 0 && hoverTarget < static_cast<int>(jackPoints.size())) {
+        const float d = 6 * a.pxmm;
+        g.setColour(juce::Colour(0xd9ffc040));
+        g.drawEllipse(juce::Rectangle<float>(d, d).withCentre(jackPoints[static_cast<size_t>(hoverTarget)].socket),
+                      2.0f);
+    }
+
+    drawValueLabel(g);
+}
+
+void PanelView48::drawCords(juce::Graphics& g)
+{
+    const auto& a = *assets;
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    const auto clip = g.getClipBounds();
+    const auto clipF = clip.toFloat();
+
     // Only the cords that reach the clip are made into curves and stroked: a
     // large patch has thousands, and a lamp's repaint touches few of them.
     const auto reaches = [&](const CableRope& rope, bool shadow) {
@@ -164,6 +200,7 @@ void PanelView48::paint(juce::Graphics& g)
 
     // A plug is culled by the area its picture covers: it reaches higher above
     // its socket than the margin of the other items.
+    const auto cull = cullArea(clipF, a.pxmm);
     const auto plugVisible = [&](int jack) {
         return jack >= 0 && jack < static_cast<int>(jackPoints.size()) &&
                (inside(cull, jackPoints[static_cast<size_t>(jack)].socket) || plugArea(jack).intersects(clipF));
@@ -186,15 +223,6 @@ void PanelView48::paint(juce::Graphics& g)
         if (const auto it = a.plugs.find(dragColour); it != a.plugs.end())
             drawSprite(g, it->second, {dragPos.x, dragPos.y + a.pxmm * a.plugTopZ * a.sinT / 2}, 0, 1.05f);
     }
-
-    if (hoverTarget >= 0 && hoverTarget < static_cast<int>(jackPoints.size())) {
-        const float d = 6 * a.pxmm;
-        g.setColour(juce::Colour(0xd9ffc040));
-        g.drawEllipse(juce::Rectangle<float>(d, d).withCentre(jackPoints[static_cast<size_t>(hoverTarget)].socket),
-                      2.0f);
-    }
-
-    drawValueLabel(g);
 }
 
 float PanelView48::benderDrawn() const

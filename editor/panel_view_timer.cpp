@@ -14,7 +14,7 @@
 namespace zq {
 
 namespace {
-constexpr int statisticsTicks = 80;    // one statistics line every 80 ticks (about 2.6 s)
+constexpr int statisticsTicks = 80; // one statistics line every 80 ticks (about 2.6 s)
 
 // The rectangle with each of x, y, width and height rounded on its own.
 juce::Rectangle<int> rounded(juce::Rectangle<float> r)
@@ -117,16 +117,19 @@ void PanelView48::timerCallback()
                    ? jackPoints[static_cast<size_t>(jack)].plugTop
                    : juce::Point<float>();
     };
+    bool stepped = false;
     for (auto& cable : drawnCables) {
-        const bool moves =
-            cable.rope.motion >= CableRope::restingMotion ||
-            (draggingCable && !(cable.rope.carriedMotion() < CableRope::restingMotion));
+        const bool moves = cable.rope.motion >= CableRope::restingMotion ||
+                           (draggingCable && !(cable.rope.carriedMotion() < CableRope::restingMotion));
         if (!moves)
             continue;
         dirty.add(cableBounds(cable.rope));
         cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);
         dirty.add(cableBounds(cable.rope));
+        stepped = true;
     }
+    if (stepped)
+        restingCordsChanged();
 
     if (draggingCable) {
         dirty.add(cableBounds(dragRope));

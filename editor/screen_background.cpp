@@ -52,6 +52,53 @@ juce::AffineTransform screenTransform(const juce::Component& component, float pi
     return scale > 0 && pixelScale > 0 ? t.scaled(pixelScale / scale) : t;
 }
 
+ScreenPixels screenPixels(const juce::Graphics& g, const juce::AffineTransform& toScreen, juce::Rectangle<float> shown,
+                          juce::Rectangle<float> content)
+{
+    // Screen pixels: the framework rounds a child's clip outwards, and the clip
+    // bounds grow once more on their way through canvas pixels, by up to one
+    // canvas pixel and one screen pixel each side.
+    const float scale = std::sqrt(std::abs(toScreen.getDeterminant()));
+    const auto contentArea = content.transformedBy(toScreen).getSmallestIntegerContainer();
+    return {
+        shown.transformedBy(toScreen)
+            .getSmallestIntegerContainer()
+            .expanded(2 + static_cast<int>(std::ceil(scale)))
+            .getIntersection(contentArea),
+        g.getClipBounds().toFloat().transformedBy(toScreen).getSmallestIntegerContainer().getIntersection(contentArea)};
+}
+
+void drawScreenCopy(juce::Graphics& g, const juce::Image& copy, juce::Point<int> origin,
+                    const juce::AffineTransform& toScreen, juce::Rectangle<int> needed)
+{
+    const auto part = needed.getIntersection(copy.getBounds() + origin);
+    if (part.isEmpty())
+        return;
+    // Placed a thirty-second of a pixel past the whole screen pixel, so that
+    // rounding in the transforms cannot tip it below: the renderer then copies
+    // the pixels instead of resampling them.
+    const auto at = [&](juce::Point<int> p) {
+        return juce::AffineTransform::translation(static_cast<float>(p.x) + 1.0f / 32,
+                                                  static_cast<float>(p.y) + 1.0f / 32)
+            .followedBy(toScreen.inverted());
+    };
+    const juce::Graphics::ScopedSaveState state(g);
+    if (static_cast<double>(part.getWidth()) * part.getHeight() >=
+        0.75 * static_cast<double>(copy.getWidth()) * copy.getHeight()) {
+        // Most of the view (a new view, a mouse gesture): the renderer copies
+        // whole rows of the image.
+        g.setOpacity(1.0f);
+        g.drawImageTransformed(copy.getClippedImage(part - origin), at(part.getPosition()));
+    } else {
+        // A frame's lamps and meters clip the canvas to a list of small
+        // rectangles: as a fill of the clip the renderer paints them one by
+        // one, where drawing the image would first cut an edge table of all
+        // its lines by the list.
+        g.setFillType(juce::FillType(copy, at(origin)));
+        g.fillAll();
+    }
+}
+
 void ScreenBackground::draw(juce::Graphics& g, const juce::Image& picture, const juce::AffineTransform& toScreen,
                             juce::Rectangle<float> shown)
 {
@@ -61,24 +108,15 @@ void ScreenBackground::draw(juce::Graphics& g, const juce::Image& picture, const
         drawDirect(g, picture);
         return;
     }
-    // Screen pixels: the framework rounds a child's clip outwards, and the clip
-    // bounds grow once more on their way through canvas pixels, by up to one
-    // canvas pixel and one screen pixel each side.
-    const float scale = std::sqrt(std::abs(toScreen.getDeterminant()));
-    const auto pictureArea = picture.getBounds().toFloat().transformedBy(toScreen).getSmallestIntegerContainer();
-    const auto wanted = shown.transformedBy(toScreen)
-                            .getSmallestIntegerContainer()
-                            .expanded(2 + static_cast<int>(std::ceil(scale)))
-                            .getIntersection(pictureArea);
-    const auto needed =
-        g.getClipBounds().toFloat().transformedBy(toScreen).getSmallestIntegerContainer().getIntersection(pictureArea);
-    if (needed.isEmpty())
+    const auto pixels = screenPixels(g, toScreen, shown, picture.getBounds().toFloat());
+    if (pixels.needed.isEmpty())
         return;
-    if (!wanted.contains(needed)) {
+    if (!pixels.serves()) {
         drawDirect(g, picture); // painted in a way that shows more than the viewport
         return;
     }
 
+    const auto wanted = pixels.kept;
     if (toScreen != transform || picture.getPixelData() != source || wanted != area) {
         transform = toScreen;
         source = picture.getPixelData();
@@ -99,13 +137,7 @@ void ScreenBackground::draw(juce::Graphics& g, const juce::Image& picture, const
         screen.drawImageAt(picture, 0, 0);
         ready = true;
     }
-
-    // Placed a thirty-second of a pixel past the whole screen pixel, so that
-    // rounding in the transforms cannot tip it below: the renderer then copies
-    // the pixels instead of resampling them.
-    g.drawImageTransformed(copy, juce::AffineTransform::translation(static_cast<float>(area.getX()) + 1.0f / 32,
-                                                                    static_cast<float>(area.getY()) + 1.0f / 32)
-                                     .followedBy(toScreen.inverted()));
+    drawScreenCopy(g, copy, area.getPosition(), toScreen, pixels.needed);
 }
 
 void ScreenBackground::drawDirect(juce::Graphics& g, const juce::Image& picture) const

@@ -23,6 +23,25 @@ const juce::Image& halfSizeOf(const juce::Image& picture);
 // positions unscaled.
 juce::AffineTransform screenTransform(const juce::Component& component, float pixelScale);
 
+// Where a copy kept at the screen's pixels stands, for a paint into `g`
+// through `toScreen` of `content` (canvas pixels), of which the screen can
+// show `shown`.
+struct ScreenPixels {
+    juce::Rectangle<int> kept;   // the screen pixels of `shown`, with a margin for the rounding of clips
+    juce::Rectangle<int> needed; // the screen pixels the paint asks for
+    // Whether a copy of `kept` serves the paint: not when it shows more than the viewport.
+    bool serves() const { return kept.contains(needed); }
+};
+ScreenPixels screenPixels(const juce::Graphics& g, const juce::AffineTransform& toScreen, juce::Rectangle<float> shown,
+                          juce::Rectangle<float> content);
+
+// Draws `copy`, the screen pixels from `origin` on, into `g`, whose pixels
+// land on the screen through `toScreen`, where the paint needs them
+// (`needed`, screen pixels): copied or blended pixel for pixel, never
+// resampled.
+void drawScreenCopy(juce::Graphics& g, const juce::Image& copy, juce::Point<int> origin,
+                    const juce::AffineTransform& toScreen, juce::Rectangle<int> needed);
+
 class ScreenBackground {
   public:
     // Draws `picture`, placed at canvas point (0, 0) at the canvas's
