@@ -198,19 +198,22 @@ TEST(SnapshotSettings, TheProcessEnvironmentIsReadAsUtf8)
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->path, juce::String::fromUTF8(path.c_str()));
 
+#if !JUCE_WINDOWS
     // A value that is not UTF-8 counts as unset: a path so named switches
-    // nothing on, a number so written gives its default.
+    // nothing on, a number so written gives its default. (Windows keeps its
+    // environment as UTF-16 text, which holds no such bytes.)
     const std::string notText = "/tmp/\xc0 la carte pour les basses du soir.png";
-    ::setenv(name, notText.c_str(), 1);
+    setVariable(name, notText.c_str());
     EXPECT_EQ(zq::processEnvironment(name), "");
-    ::unsetenv(name);
-    ::setenv("ZQ48_SNAPSHOT", notText.c_str(), 1);
+    setVariable(name, nullptr);
+    setVariable("ZQ48_SNAPSHOT", notText.c_str());
     EXPECT_FALSE(zq::readSnapshotSettings().has_value());
-    ::setenv("ZQ48_SNAPSHOT", path.c_str(), 1);
-    ::setenv("ZQ48_PRESET", "3\xc0 la carte pour les basses du soir", 1);
+    setVariable("ZQ48_SNAPSHOT", path.c_str());
+    setVariable("ZQ48_PRESET", "3\xc0 la carte pour les basses du soir");
     const auto withPreset = zq::readSnapshotSettings();
-    ::unsetenv("ZQ48_SNAPSHOT");
-    ::unsetenv("ZQ48_PRESET");
+    setVariable("ZQ48_SNAPSHOT", nullptr);
+    setVariable("ZQ48_PRESET", nullptr);
     ASSERT_TRUE(withPreset.has_value());
     EXPECT_EQ(withPreset->preset, -1);
+#endif
 }
