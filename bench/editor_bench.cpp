@@ -152,6 +152,26 @@ void manualWholeWindow(benchmark::State& state)
 }
 BENCHMARK(manualWholeWindow)->Unit(benchmark::kMillisecond);
 
+// What one frame of the editor's timers (at 60 frames a second) asks to
+// repaint, clipped to the window: the status bar every fifth frame, after
+// `beforeBar` has set what it shows, the canvas every second, the Settings
+// page every third.
+template <typename BeforeBar>
+juce::RectangleList<int> timersOfFrame(ZQ48Editor& editor, int frame, BeforeBar&& beforeBar)
+{
+    juce::RectangleList<int> dirty;
+    if (frame % 5 == 0) {
+        beforeBar();
+        tick(editor.lowerBar, dirty);
+    }
+    if (frame % 2 == 0)
+        tick(editor.panelView, dirty);
+    if (frame % 3 == 0)
+        tick(editor.extView, dirty);
+    dirty.clipTo(editor.getLocalBounds());
+    return dirty;
+}
+
 // One second of the manual left open with nothing happening: the status bar's
 // 12 ticks, the canvas's 30 and the Settings page's 20 (both hidden beneath
 // it), in 60 frames; after each frame the window repaints every area its
@@ -175,17 +195,10 @@ void idleManualSecond(benchmark::State& state)
     double repainted = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 60; ++frame) {
-            juce::RectangleList<int> dirty;
-            if (frame % 5 == 0) {
+            const auto dirty = timersOfFrame(editor, frame, [&] {
                 if (state.range(0) != 0)
                     processor.status.cpuLoad = 0.05f + 0.001f * static_cast<float>(frame % 10);
-                tick(editor.lowerBar, dirty);
-            }
-            if (frame % 2 == 0)
-                tick(editor.panelView, dirty);
-            if (frame % 3 == 0)
-                tick(editor.extView, dirty);
-            dirty.clipTo(editor.getLocalBounds());
+            });
             for (const auto& area : dirty) {
                 juce::Graphics g(image);
                 g.reduceClipRegion(area);
@@ -302,16 +315,7 @@ void soundingSecond(benchmark::State& state)
             s.vca2Level = level * 0.7f;
             s.meterL = level;
             s.meterR = level * 0.8f;
-            juce::RectangleList<int> dirty;
-            if (frame % 5 == 0) {
-                s.cpuLoad = 0.05f + 0.01f * level;
-                tick(editor.lowerBar, dirty);
-            }
-            if (frame % 2 == 0)
-                tick(editor.panelView, dirty);
-            if (frame % 3 == 0)
-                tick(editor.extView, dirty);
-            dirty.clipTo(editor.getLocalBounds());
+            const auto dirty = timersOfFrame(editor, frame, [&] { s.cpuLoad = 0.05f + 0.01f * level; });
             if (dirty.isEmpty())
                 continue;
             juce::Graphics g(image);

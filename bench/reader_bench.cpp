@@ -22,6 +22,7 @@
 #include "jack_table.h"
 #include "panel_resources.h"
 #include "patch.h"
+#include "processor/processor_test_support.h"
 #include "safe_json.h"
 #include "state_blob.h"
 #include "zq48_processor.h"
@@ -91,29 +92,12 @@ std::string arrayAtTheValueBound(const std::string& piece, int valuesEach)
     return repeatedPiece("[", piece + ",", "0]", jsonRoom, (maxJsonValues - 2) / valuesEach);
 }
 
-// The largest patch the readers keep: a cord between every pair of jacks that
-// may be joined, colours (unless given) and name of the character that takes
-// the most room once written; `times` lists every cord that many times.
+// The largest patch the readers keep, with every panel value too, as a
+// saved preset holds them.
 juce::var largestPatchDocument(int times = 1, const juce::String& colour = {})
 {
-    const juce::String widest = juce::String::charToString(static_cast<juce::juce_wchar>(0x10ffff));
-    const juce::String colourName =
-        colour.isNotEmpty() ? colour : juce::String::repeatedString(widest, maxColourLength);
-    juce::Array<juce::var> cords;
-    for (int round = 0; round < times; ++round)
-        for (int src = 0; src < numJacks; ++src)
-            for (int dst = 0; dst < numJacks; ++dst)
-                if (cordMayJoin(src, dst)) {
-                    auto* cord = new juce::DynamicObject();
-                    cord->setProperty("src", jackDefs[src].id);
-                    cord->setProperty("dst", jackDefs[dst].id);
-                    cord->setProperty("color", colourName);
-                    cords.add(juce::var(cord));
-                }
-    Patch patch;
-    patch.name = juce::String::repeatedString(widest, maxPresetNameLength);
-    auto document = Patch::toVar(patch);
-    document.getDynamicObject()->setProperty("cables", cords);
+    auto document = testing_support::largestPatchDocument(times, colour);
+    document.getDynamicObject()->setProperty("panel", Patch::toVar(Patch())["panel"]);
     return document;
 }
 
@@ -191,17 +175,6 @@ void readPreset(benchmark::State& state, const std::string& text)
     }
 }
 
-// A state block around an XML text.
-juce::MemoryBlock framed(const std::string& xml)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(xml.size()));
-    out.write(xml.data(), xml.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
 // A root with these attributes and one parameter entry.
 std::string stateXml(const std::string& attributes,
                      const std::string& children = "<PARAM id=\"monitor\" value=\"0.5\"/>")
@@ -269,7 +242,7 @@ const std::vector<std::pair<const char*, std::function<std::string()>>>& stateTe
 
 void restoreState(benchmark::State& state, const std::string& xml)
 {
-    const auto block = framed(xml);
+    const auto block = testing_support::framedBytes(xml);
     ZQ48Processor p;
     for (auto _ : state)
         p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));

@@ -30,18 +30,6 @@ juce::MemoryBlock stateOf(ZQ48Processor& p)
     return block;
 }
 
-// A state block around the bytes of any XML text: magic, length, text, zero
-// byte.
-juce::MemoryBlock framedBytes(const std::string& xml)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(xml.size()));
-    out.write(xml.data(), xml.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
 juce::MemoryBlock framed(const juce::String& xml)
 {
     return framedBytes(xml.toStdString());

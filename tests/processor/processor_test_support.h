@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zq48_processor.h"
@@ -62,27 +63,43 @@ inline std::unique_ptr<ZQ48Processor> settledProcessor()
 }
 
 // The largest patch the readers keep, as a preset document: a cord between
-// every pair of jacks that may be joined, and every colour and the name as
-// long as a patch keeps them, made of the character that takes the most room
-// once written (U+10FFFF: twelve bytes as a JSON escape, ten as an XML
-// character reference).
-inline juce::var largestPatchDocument()
+// every pair of jacks that may be joined, and every colour (unless `colour`
+// names one) and the name as long as a patch keeps them, made of the
+// character that takes the most room once written (U+10FFFF: twelve bytes as
+// a JSON escape, ten as an XML character reference); `times` lists every
+// cord that many times.
+inline juce::var largestPatchDocument(int times = 1, const juce::String& colour = {})
 {
     const juce::String widest = juce::String::charToString(static_cast<juce::juce_wchar>(0x10ffff));
+    const juce::String colourName =
+        colour.isNotEmpty() ? colour : juce::String::repeatedString(widest, maxColourLength);
     juce::Array<juce::var> cords;
-    for (int src = 0; src < numJacks; ++src)
-        for (int dst = 0; dst < numJacks; ++dst)
-            if (cordMayJoin(src, dst)) {
-                auto* cord = new juce::DynamicObject();
-                cord->setProperty("src", jackDefs[src].id);
-                cord->setProperty("dst", jackDefs[dst].id);
-                cord->setProperty("color", juce::String::repeatedString(widest, maxColourLength));
-                cords.add(juce::var(cord));
-            }
+    for (int round = 0; round < times; ++round)
+        for (int src = 0; src < numJacks; ++src)
+            for (int dst = 0; dst < numJacks; ++dst)
+                if (cordMayJoin(src, dst)) {
+                    auto* cord = new juce::DynamicObject();
+                    cord->setProperty("src", jackDefs[src].id);
+                    cord->setProperty("dst", jackDefs[dst].id);
+                    cord->setProperty("color", colourName);
+                    cords.add(juce::var(cord));
+                }
     auto* document = new juce::DynamicObject();
     document->setProperty("name", juce::String::repeatedString(widest, maxPresetNameLength));
     document->setProperty("cables", cords);
     return juce::var(document);
+}
+
+// A state block around the bytes of any XML text: magic, length, text, zero
+// byte.
+inline juce::MemoryBlock framedBytes(const std::string& xml)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(xml.size()));
+    out.write(xml.data(), xml.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
 }
 
 // Whether a keyboard voice plays the note with its gate on.
