@@ -2,17 +2,17 @@
 
 #include <map>
 
+#include "preset_files.h"
+#include "system_text.h"
+
 namespace zq {
 
 namespace {
 
 bool breaksLineOrIsNoCharacter(juce::juce_wchar c)
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0)                       // control characters
-           || c == 0x2028 || c == 0x2029                             // line and paragraph separators
-           || (c >= 0xd800 && c <= 0xdfff)                           // surrogates
-           || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe // noncharacters
-           || c > 0x10ffff;
+    return isControlCharacter(c) || isOutsideUtf8(c) || c == 0x2028 || c == 0x2029 // line and paragraph separators
+           || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;              // noncharacters
 }
 
 // Which characters a font draws as its box: those whose outline is the one
@@ -92,11 +92,9 @@ juce::String presetDisplayName(const juce::String& name, const juce::String& fil
     BoxFinder boxes(font);
     juce::String shown = oneLine(name, boxes);
     if (shown.isEmpty() && file.isNotEmpty()) {
-        const auto fileName = file.fromLastOccurrenceOf(juce::File::getSeparatorString(), false, false);
-        const int dot = fileName.lastIndexOfChar('.');
-        shown = oneLine(dot > 0 ? fileName.substring(0, dot) : fileName, boxes);
+        shown = oneLine(fileNameWithoutExtension({file, file.toStdString()}), boxes);
         if (shown.isEmpty())
-            shown = oneLine(fileName, boxes);
+            shown = oneLine(file.fromLastOccurrenceOf(juce::File::getSeparatorString(), false, false), boxes);
     }
     if (shown.isEmpty())
         shown = "Untitled";

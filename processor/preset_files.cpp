@@ -19,18 +19,6 @@ namespace {
 // A name's bytes on disk (UTF-8) within the usual file system limit of 255.
 constexpr size_t maxFileNameBytes = 255;
 
-bool isControlCharacter(juce::juce_wchar c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0);
-}
-
-// A code point that UTF-8 cannot carry (a surrogate, as a JSON escape may
-// give one): a file name holding it would be listed back as another name.
-bool isOutsideUtf8(juce::juce_wchar c)
-{
-    return (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff;
-}
-
 // CON, PRN, AUX, NUL, COM1..COM9 and LPT1..LPT9 name devices on Windows,
 // also with an extension.
 bool isWindowsDeviceName(const juce::String& stem)
@@ -193,8 +181,11 @@ juce::String fileNameWithoutExtension(const PresetFile& file)
     return textOfName(name);
 }
 
-juce::String userPresetName(const juce::var& document, const PresetFile& file)
+std::optional<juce::String> listedPresetName(const juce::String& text, const PresetFile& file)
 {
+    const juce::var document = parseJsonRootKey(text, "name");
+    if (!document.isObject()) // true for objects and arrays alike
+        return std::nullopt;
     // A "name" that is not a text, or holds nothing to show, gives way to the file's.
     const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
     if (name.isString() && name.toString().trim().isNotEmpty())
@@ -208,6 +199,7 @@ juce::String presetFileStem(const juce::String& presetName)
     juce::String stem;
     for (auto p = legal.getCharPointer(); !p.isEmpty();) {
         const juce::juce_wchar c = p.getAndAdvance();
+        // A code point UTF-8 cannot carry would list back as another name.
         if (!isControlCharacter(c) && !isOutsideUtf8(c))
             stem += juce::String::charToString(c);
     }

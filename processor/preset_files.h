@@ -3,6 +3,7 @@
 // how one is read, what a preset name becomes as a file name, and how a
 // preset is written so that a failed write never costs the earlier file.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,19 +35,21 @@ juce::String readPresetText(const PresetFile& file);
 // bytes before they become text.
 juce::String fileNameWithoutExtension(const PresetFile& file);
 
-// The name the preset list shows for a user preset file holding `document`
-// (an object or an array): its "name", or the file's name without its
+// The name the preset list shows for a user preset file whose text is
+// `text`; nothing when the list does not take it (the text is no JSON object
+// or array). It is the document's "name", or the file's name without its
 // extension when the key is absent, is not a text or holds only blanks, or
-// the document is an array; cut to maxPresetNameLength characters.
-juce::String userPresetName(const juce::var& document, const PresetFile& file);
+// the document is an array; cut to maxPresetNameLength characters. Only the
+// name is parsed, the rest of the text checked.
+std::optional<juce::String> listedPresetName(const juce::String& text, const PresetFile& file);
 
 // The file name (without ".json") that a preset name is saved under: the
 // framework's legal file name made from it, without control characters, code
 // points that UTF-8 cannot carry (so that the file lists back under the same
-// name) and leading or trailing dots and blanks, with a device name of Windows such as
-// "CON" prefixed by an underscore, and short enough (223 bytes of UTF-8) that
-// the file name and the temporary file name of a save fit in the 255 bytes
-// file systems allow. Empty when nothing legal is left.
+// name) and leading or trailing dots and blanks, with a device name of
+// Windows such as "CON" prefixed by an underscore, and short enough (223
+// bytes of UTF-8) that the file name and the temporary file name of a save
+// fit in the 255 bytes file systems allow. Empty when nothing legal is left.
 juce::String presetFileStem(const juce::String& presetName);
 
 // Every lone LF becomes CR LF; CR LF pairs stay as they are.

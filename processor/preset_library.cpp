@@ -69,11 +69,11 @@ void ZQ48Processor::rescanUserPresets()
         // when the entry is loaded, and kept, so that a file changed after
         // the scan is seen only after the next one.
         const juce::String text = readPresetText(file);
-        const juce::var listed = parseJsonRootKey(text, "name");
-        if (!listed.isObject()) // true for objects and arrays alike
+        const auto name = listedPresetName(text, file);
+        if (!name)
             continue;
         PresetEntry entry;
-        entry.name = userPresetName(listed, file);
+        entry.name = *name;
         entry.category = "User";
         entry.text = text;
         entry.factory = false;

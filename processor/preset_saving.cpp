@@ -4,7 +4,6 @@
 
 #include "patch.h"
 #include "preset_files.h"
-#include "safe_json.h"
 #include "zq48_processor.h"
 
 juce::File ZQ48Processor::userPresetFile(const juce::String& name)
@@ -22,11 +21,10 @@ std::optional<juce::String> ZQ48Processor::presetReplacedBySave(const juce::Stri
         return std::nullopt;
     // The same reading as the preset list's: what the list shows for that file.
     const PresetFile file = presetFileAt(target);
-    const juce::var document = parseJsonRootKey(readPresetText(file), "name");
-    if (!document.isObject())
+    const auto held = listedPresetName(readPresetText(file), file);
+    if (!held)
         return juce::String();
-    const juce::String held = userPresetName(document, file);
-    return held == name ? std::nullopt : std::optional<juce::String>(held);
+    return *held == name ? std::nullopt : held;
 }
 
 bool ZQ48Processor::saveUserPreset(const juce::String& requested)

@@ -55,9 +55,11 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 // entities (the five of XML and character references) are well formed,
 // with no attribute twice in one tag, nested at most `maxDepth` deep, with
 // at most maxStateElements elements, maxStateAttributes attributes in a tag,
-// maxStateAttributesInAll in all and maxStateNames different names. Comments, CDATA sections, document types and
-// processing instructions after the declaration are refused. Whatever follows the root element is not looked at, as the
-// reader does not read it. Takes time in proportion to the text's length.
+// maxStateAttributesInAll in all and maxStateNames different names.
+// Comments, CDATA sections, document types and processing instructions after
+// the declaration are refused. Whatever follows the root element is not
+// looked at, as the reader does not read it. Takes time in proportion to the
+// text's length.
 bool xmlIsPlain(const juce::String& text, int maxDepth);
 
 // The attributes the instrument writes on the root of a state, after those

@@ -45,6 +45,16 @@ bool isStrictUtf8(std::string_view bytes)
     return true;
 }
 
+bool isControlCharacter(juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+bool isOutsideUtf8(juce::juce_wchar c) noexcept
+{
+    return (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff;
+}
+
 juce::String textOfName(std::string_view bytes)
 {
     if (bytes.empty())

@@ -21,6 +21,13 @@ juce::String textOfName(std::string_view bytes);
 // Windows, where the framework reads it as UTF-16) not UTF-8.
 juce::String environmentText(const char* name);
 
+// A C0 or C1 control character.
+bool isControlCharacter(juce::juce_wchar c) noexcept;
+
+// A code point that UTF-8 cannot carry: a surrogate (as a JSON escape may
+// give one) or one beyond U+10FFFF.
+bool isOutsideUtf8(juce::juce_wchar c) noexcept;
+
 // True when the home folder can be made text: outside Windows, the framework
 // takes HOME (or, when HOME is unset, the account's home folder) as UTF-8
 // without a check whenever it resolves a path under "~".
