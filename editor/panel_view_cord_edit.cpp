@@ -35,7 +35,7 @@ void PanelView48::cableMouseDown(int jack, const juce::MouseEvent& e)
 
     if (e.mods.isAltDown() || e.mods.isRightButtonDown()) {
         cords::removeCordsAt(list, jack);
-        processor.setCables(std::move(list)); // republished even when nothing was removed
+        processor.editCables(std::move(list)); // republished even when nothing was removed
         return;
     }
 
@@ -72,7 +72,7 @@ void PanelView48::cableMouseDown(int jack, const juce::MouseEvent& e)
 
     // While in the hand the cord connects nothing.
     list.erase(list.begin() + found);
-    processor.setCables(std::move(list));
+    processor.editCables(std::move(list));
 }
 
 void PanelView48::cableMouseUp(juce::Point<float> p)
@@ -95,7 +95,7 @@ void PanelView48::cableMouseUp(juce::Point<float> p)
 
         draggingCable = false;
         hoverTarget = -1;
-        processor.setCables(std::move(list)); // the cord callback rebuilds drawnCables
+        processor.editCables(std::move(list)); // the cord callback rebuilds drawnCables
 
         for (auto& drawn : drawnCables)
             if (drawn.src == src && drawn.dst == dst) {

@@ -73,7 +73,7 @@ void TopBar48::setView(int v)
 
 void TopBar48::refresh()
 {
-    const int i = processor.getCurrentProgram();
+    const int i = processor.currentProgram.load();
     const juce::String name = processor.presetName.get();
     juce::String category, file;
     if (i >= 0 && i < static_cast<int>(processor.presets.size()) &&
@@ -93,14 +93,14 @@ void TopBar48::stepPreset(int delta)
     const int n = static_cast<int>(processor.presets.size());
     if (n == 0)
         return;
-    processor.loadProgram(((processor.getCurrentProgram() + delta) % n + n) % n);
+    processor.loadProgram(((processor.currentProgram.load() + delta) % n + n) % n);
 }
 
 juce::PopupMenu TopBar48::buildPresetMenu()
 {
     juce::StringArray categories;
     std::vector<juce::PopupMenu> submenus;
-    const int current = processor.getCurrentProgram();
+    const int current = processor.currentProgram.load();
     const juce::Font font = lookAndFeel.getPopupMenuFont();
     for (size_t i = 0; i < processor.presets.size(); ++i) {
         const auto& entry = processor.presets[i];

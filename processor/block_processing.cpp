@@ -133,6 +133,7 @@ void ZQ48Processor::publishStatus() noexcept
 void ZQ48Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    hostReports.renew();
     const int n = buffer.getNumSamples();
     if (n <= 0)
         return;

@@ -34,6 +34,12 @@ void ZQ48Processor::setCables(std::vector<Cable> cords)
     notifyUi(cablesChanged);
 }
 
+void ZQ48Processor::editCables(std::vector<Cable> cords)
+{
+    setCables(std::move(cords));
+    hostNotices.post(HostNotices::nonParameterState);
+}
+
 std::vector<Cable> ZQ48Processor::getCables() const
 {
     const juce::SpinLock::ScopedLockType hold(cableLock);

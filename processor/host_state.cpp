@@ -23,8 +23,40 @@ namespace {
 const juce::Identifier presetNameProperty{statePresetNameAttribute};
 const juce::Identifier cablesProperty{stateCablesAttribute};
 const juce::Identifier midiMapProperty{stateMidiMapAttribute};
+const juce::Identifier programProperty{stateProgramAttribute};
 
 } // namespace
+
+juce::String ZQ48Processor::stateProgram(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(presets.size()))
+        return {};
+    const PresetEntry& entry = presets[static_cast<size_t>(index)];
+    // The factory presets come first, always in the same order; a user
+    // preset is known by its file, whose place in the list may change.
+    return entry.factory ? juce::String(index) : juce::File(entry.file).getFileName();
+}
+
+int ZQ48Processor::findStateProgram(const juce::String& program, const juce::String& name) const
+{
+    const int count = static_cast<int>(presets.size());
+    if (program.isNotEmpty() && program.length() <= 4 && program.containsOnly("0123456789")) {
+        const int index = program.getIntValue();
+        if (index < count && presets[static_cast<size_t>(index)].factory)
+            return index;
+    } else if (program.isNotEmpty()) {
+        for (int i = 0; i < count; ++i) {
+            const PresetEntry& entry = presets[static_cast<size_t>(i)];
+            if (!entry.factory && juce::File(entry.file).getFileName() == program)
+                return i;
+        }
+    }
+    // A state written before the program was kept, or of a preset gone.
+    for (int i = 0; i < count; ++i)
+        if (presets[static_cast<size_t>(i)].name == name)
+            return i;
+    return -1;
+}
 
 void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
 {
@@ -38,6 +70,7 @@ void ZQ48Processor::getStateInformation(juce::MemoryBlock& destData)
     for (size_t c = 0; c < map.size(); ++c)
         map[c] = ccMap[c].load();
     state.setProperty(midiMapProperty, writeMidiMap(map, paramIds), nullptr);
+    state.setProperty(programProperty, stateProgram(currentProgram.load()), nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -56,7 +89,13 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     const juce::ScopedLock restoring(stateLock);
 
     std::optional<PatchChange> change(std::in_place, *this);
-    presetName.set(boundedPresetName(tree.getProperty(presetNameProperty, "Init").toString()));
+    const juce::String name = boundedPresetName(tree.getProperty(presetNameProperty, "Init").toString());
+    presetName.set(name);
+    // The program the state was at, so that the top bar shows its category
+    // and the previous and next buttons step from it. The preset list changes
+    // only on the message thread, where no host restores at the same time.
+    if (const int program = findStateProgram(tree.getProperty(programProperty).toString(), name); program >= 0)
+        currentProgram = program;
 
     auto* document = new juce::DynamicObject();
     document->setProperty("cables", parseJsonSafely(tree.getProperty(cablesProperty, "[]").toString()));
@@ -70,6 +109,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     tree.removeProperty(presetNameProperty, nullptr);
     tree.removeProperty(cablesProperty, nullptr);
     tree.removeProperty(midiMapProperty, nullptr);
+    tree.removeProperty(programProperty, nullptr);
 
     std::set<juce::String> stored;
     for (const auto& child : tree)
@@ -122,8 +162,12 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
 
     setCables(std::move(cords));
     change.reset();
+    hostReports.restored();
     notifyUi(patchChanged);
-    // The host restored this state itself: its program shown anew once this
-    // call returns, but nothing to save.
-    hostNotices.post(HostNotices::programs);
+    // Nothing to tell the host, which restored the state itself: nothing to
+    // save, and the host hands the state to its controller, which takes the
+    // program from getCurrentProgram. A program notice would make the
+    // framework tell the host that every value changed whenever its program
+    // parameter had not caught up yet, and a host that then reads values its
+    // controller has not been given yet would set those old values again.
 }

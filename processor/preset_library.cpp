@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "panel_resources.h"
 #include "preset_files.h"
@@ -81,8 +83,6 @@ void ZQ48Processor::rescanUserPresets()
         entry.fileBytes = file.bytes;
         presets.push_back(std::move(entry));
     }
-    // Told by the timer, so that a save has chosen its entry first.
-    hostNotices.note(HostNotices::programs);
 }
 
 int ZQ48Processor::getNumPrograms()
@@ -90,9 +90,20 @@ int ZQ48Processor::getNumPrograms()
     return std::max(1, static_cast<int>(presets.size()));
 }
 
+int ZQ48Processor::getCurrentProgram()
+{
+    // The host's program parameter counts the programs there were when the
+    // host made it. A preset saved since lies beyond its range, and the
+    // framework, handed that number, would take it for the parameter's last
+    // program and load that one over the sound: such a preset is shown to
+    // the host as that last program.
+    const int current = currentProgram.load();
+    return hostProgramCount > 0 ? std::min(current, hostProgramCount - 1) : current;
+}
+
 void ZQ48Processor::setCurrentProgram(int index)
 {
-    loadProgram(index);
+    loadProgram(index, ChangeBy::host);
 }
 
 const juce::String ZQ48Processor::getProgramName(int index)
@@ -104,6 +115,11 @@ const juce::String ZQ48Processor::getProgramName(int index)
 
 void ZQ48Processor::loadProgram(int index)
 {
+    loadProgram(index, ChangeBy::user);
+}
+
+void ZQ48Processor::loadProgram(int index, ChangeBy by)
+{
     if (index < 0 || index >= static_cast<int>(presets.size()))
         return;
     currentProgram = index;
@@ -112,12 +128,53 @@ void ZQ48Processor::loadProgram(int index)
     Patch patch = Patch::fromVar(document);
     if (!entry.factory && !document.isArray())
         patch.name = entry.name; // the name the list shows, the file's own when the document has none
-    applyPatch(patch);
+    applyPatch(patch, by);
 }
 
 void ZQ48Processor::applyPatch(const Patch& patch)
 {
+    applyPatch(patch, ChangeBy::user);
+}
+
+void ZQ48Processor::applyPatch(const Patch& patch, ChangeBy by)
+{
     std::optional<PatchChange> change(std::in_place, *this);
+    // The framework's VST3 layer sends a parameter change made on its message
+    // thread to the host at once, as an edit the host applies at its next
+    // cycle, and one made on another thread with the processor's next block,
+    // where a newer report takes its place. The host's own program change is
+    // made off that thread, so that nothing calls back into the host while it
+    // makes it, and so that a state the host restores right after it (Ardour,
+    // reopening a session) is not undone by the program's values arriving
+    // later: that restore renews what waits for the block (HostReports).
+    if (by == ChangeBy::host && juce::MessageManager::existsAndIsCurrentThread()) {
+        try {
+            std::thread([this, &patch] { setPatchParameters(patch); }).join();
+        } catch (const std::system_error&) {
+            setPatchParameters(patch); // no thread to be had: reported at once, as any other change
+        }
+    } else {
+        setPatchParameters(patch);
+    }
+    presetName.set(boundedPresetName(patch.name));
+    setCables(patch.cables);
+    postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);
+    if (patch.run)
+        postToAudio(static_cast<int>(UiMessageType::seqStart), 0);
+    change.reset();
+    notifyUi(patchChanged);
+    // The program, its name and the cords changed, told once this call
+    // returns: it may be the host's own program change. A change of the
+    // user's needs saving; the host knows of its own, and a new instance
+    // has nothing to tell.
+    if (by == ChangeBy::user)
+        hostNotices.post(HostNotices::programs | HostNotices::nonParameterState);
+    else if (by == ChangeBy::host)
+        hostNotices.post(HostNotices::programs);
+}
+
+void ZQ48Processor::setPatchParameters(const Patch& patch)
+{
     // Values are limited to each parameter's range here (a choice rounded,
     // halves upward); a value that is not a number takes the default.
     for (int i = 0; i < numControls; ++i) {
@@ -135,15 +192,4 @@ void ZQ48Processor::applyPatch(const Patch& patch)
                                                     : static_cast<float>(std::clamp(value, static_cast<double>(def.min),
                                                                                     static_cast<double>(def.max))));
     }
-    presetName.set(boundedPresetName(patch.name));
-    setCables(patch.cables);
-    postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);
-    if (patch.run)
-        postToAudio(static_cast<int>(UiMessageType::seqStart), 0);
-    change.reset();
-    notifyUi(patchChanged);
-    // The parameters told the host one by one; the program, its name and the
-    // cords changed too, and the project needs saving. Told once this call
-    // returns: it may be the host's own program change.
-    hostNotices.post(HostNotices::programs | HostNotices::nonParameterState);
 }

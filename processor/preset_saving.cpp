@@ -61,5 +61,7 @@ bool ZQ48Processor::saveUserPreset(const juce::String& requested)
     if (selected >= 0)
         currentProgram = selected;
     notifyUi(patchChanged);
+    // The program list, the program and the name changed, once the entry is chosen.
+    hostNotices.post(HostNotices::programs | HostNotices::nonParameterState);
     return true;
 }

@@ -63,12 +63,15 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 bool xmlIsPlain(const juce::String& text, int maxDepth);
 
 // The attributes the instrument writes on the root of a state, after those
-// the tree holds: the preset name, the cords and the controller assignments.
+// the tree holds: the preset name, the cords, the controller assignments and
+// the program it is at (a factory preset's number, or a user preset's file
+// name; states written before it have none).
 inline constexpr const char* statePresetNameAttribute = "presetName";
 inline constexpr const char* stateCablesAttribute = "cables";
 inline constexpr const char* stateMidiMapAttribute = "midiMap";
+inline constexpr const char* stateProgramAttribute = "program";
 inline constexpr const char* stateRootAttributes[] = {statePresetNameAttribute, stateCablesAttribute,
-                                                      stateMidiMapAttribute};
+                                                      stateMidiMapAttribute, stateProgramAttribute};
 
 // Of the other attributes of a state's root (none that this instrument
 // writes; perhaps an attribute of another version's), at most this many are

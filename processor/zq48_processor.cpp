@@ -29,7 +29,9 @@ ZQ48Processor::ZQ48Processor()
     loadFactoryPresets();
     rescanUserPresets();
     if (!presets.empty())
-        loadProgram(0);
+        loadProgram(0, ChangeBy::construction);
+    hostProgramCount = static_cast<int>(presets.size());
+    hostReports.listen();
 }
 
 ZQ48Processor::~ZQ48Processor() = default;
@@ -71,6 +73,7 @@ void ZQ48Processor::releaseAllNotes() noexcept
 
 void ZQ48Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    hostReports.renew();
     buffer.clear();
     if (!bypassReleased) {
         // Notes held when the bypass began must not hang once it ends; the

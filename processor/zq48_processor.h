@@ -16,6 +16,7 @@
 
 #include "cable.h"
 #include "host_notices.h"
+#include "host_reports.h"
 #include "locked_string.h"
 #include "panel_status.h"
 #include "patch.h"
@@ -44,8 +45,8 @@ class ZQ48Processor : public juce::AudioProcessor {
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
-    void setCurrentProgram(int index) override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override; // the host's own program change
     const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destData) override;
@@ -102,6 +103,10 @@ class ZQ48Processor : public juce::AudioProcessor {
     // Makes `cords` the cord list, publishes its routing for the next block and
     // tells the editor. Message thread.
     void setCables(std::vector<Cable> cords);
+
+    // The same for the user's own cord edit, which the project saves: the
+    // host is told that it needs saving. Message thread.
+    void editCables(std::vector<Cable> cords);
 
     // A copy of the cord list, taken under cableLock.
     std::vector<Cable> getCables() const;
@@ -180,10 +185,31 @@ class ZQ48Processor : public juce::AudioProcessor {
     juce::StringArray paramIds;                // the 219 control ids, then the 10 setting ids
     std::atomic<int> learnedCc{-1};            // controller captured by MIDI learn, not yet bound
     std::vector<PresetEntry> presets;          // factory entries, then user entries
-    int currentProgram = 0;
+    // The entry last loaded or saved, or named by a restored state; written
+    // on the message thread and by a restore on the host's thread.
+    std::atomic<int> currentProgram{0};
     HostNotices hostNotices{*this}; // program list, program and state changes for the host
+    HostReports hostReports{*this}; // parameter reports the host may still be owed
 
   private:
+    // Who changes the sound, which decides what the host is told: a change
+    // of the user's marks the project modified; the host's own program
+    // change does not (the host made it); construction tells nothing.
+    enum class ChangeBy { user, host, construction };
+    void loadProgram(int index, ChangeBy by);
+    void applyPatch(const Patch& patch, ChangeBy by);
+    void setPatchParameters(const Patch& patch);
+
+    // The program a state names: the entry it names by "program" (a factory
+    // preset's number or a user preset's file name), else the first entry of
+    // its preset name; -1 for none. And what a state writes for an entry.
+    int findStateProgram(const juce::String& program, const juce::String& name) const;
+    juce::String stateProgram(int index) const;
+
+    // The programs the host's program parameter counts: the list as it was
+    // when construction ended, before the host made that parameter.
+    int hostProgramCount = 0;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     // Finds the raw values of the settings that blocks read, by id, once.

@@ -97,9 +97,8 @@ TEST(EditorBars, ARestoredHostStateShowsOnTheBarAndThePage)
     const int before = counter->count;
     f.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 
-    // The program list is no part of the state: program 0 is "Init", so the
-    // restored name shows bare.
-    EXPECT_EQ(presetShown(*f.editor), "Fat Saw Lead");
+    // The state names its program, which shows with its category.
+    EXPECT_EQ(presetShown(*f.editor), "LEAD   Fat Saw Lead");
     page.timerCallback();
     EXPECT_EQ(counter->count, before + 1) << "the page shows the restored settings";
     EXPECT_EQ(zq::boundController(*f.processor, f.processor->paramIds.indexOf("drift")), 74);

@@ -51,19 +51,24 @@ tresult ComponentHandler::callBack(const char* name)
     return kResultOk;
 }
 
-tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID, Vst::ParamValue)
+tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue value)
 {
-    // The framework's wrapper reports each parameter a program change moves
-    // as an edit, at once; a host takes it as a value to show, without a lock.
+    // A host takes an edit as a value to show and to hand to the next block,
+    // without a lock.
     ++log.edits;
+    if (onEdit)
+        onEdit(id, value);
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
     const tresult result = callBack(("restartComponent " + std::to_string(flags)).c_str());
-    if (result == kResultOk)
+    if (result == kResultOk) {
         ++log.restarts;
+        if (onRestart)
+            onRestart(flags);
+    }
     return result;
 }
 
@@ -198,6 +203,11 @@ Host::Host(const juce::String& bundlePath)
 Host::~Host()
 {
     closeEditor();
+    if (processor != nullptr) {
+        processor->setProcessing(false);
+        component->setActive(false);
+        processor->release();
+    }
     if (controller != nullptr) {
         controller->setComponentHandler(nullptr);
         controller->terminate();
@@ -279,6 +289,100 @@ juce::MemoryBlock Host::componentState()
     StateStream stream;
     component->getState(&stream);
     return stream.data;
+}
+
+bool Host::startProcessing(int32 blockSize)
+{
+    if (component == nullptr ||
+        component->queryInterface(Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)) != kResultOk)
+        return false;
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    processor->setBusArrangements(nullptr, 0, &stereo, 1);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, 48000.0};
+    if (processor->setupProcessing(setup) != kResultOk)
+        return false;
+    component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
+    component->activateBus(Vst::kEvent, Vst::kInput, 0, true);
+    processBlockSize = blockSize;
+    return component->setActive(true) == kResultOk && processor->setProcessing(true) != kResultFalse;
+}
+
+ParameterValues Host::process(const ParameterValues& inputs)
+{
+    ParameterChanges in, out;
+    for (const auto& [id, value] : inputs) {
+        int32 index = 0;
+        in.addParameterData(id, index)->addPoint(0, value, index);
+    }
+    std::vector<float> left(static_cast<size_t>(processBlockSize)), right(left.size());
+    float* channels[] = {left.data(), right.data()};
+    Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    Vst::ProcessData data{};
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = processBlockSize;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputParameterChanges = &in;
+    data.outputParameterChanges = &out;
+    processor->process(data);
+
+    ParameterValues told;
+    for (const auto& queue : out.queues)
+        if (!queue->points.empty())
+            told.emplace_back(queue->id, queue->points.back().second);
+    return told;
+}
+
+tresult PLUGIN_API ParameterQueue::queryInterface(const TUID iid, void** obj)
+{
+    *obj = nullptr;
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        return answer<FUnknown>(this, iid, obj);
+    return answer<Vst::IParamValueQueue>(this, iid, obj);
+}
+
+tresult PLUGIN_API ParameterQueue::getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value)
+{
+    if (index < 0 || index >= getPointCount())
+        return kResultFalse;
+    sampleOffset = points[static_cast<size_t>(index)].first;
+    value = points[static_cast<size_t>(index)].second;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API ParameterQueue::addPoint(int32 sampleOffset, Vst::ParamValue value, int32& index)
+{
+    index = getPointCount();
+    points.emplace_back(sampleOffset, value);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API ParameterChanges::queryInterface(const TUID iid, void** obj)
+{
+    *obj = nullptr;
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        return answer<FUnknown>(this, iid, obj);
+    return answer<Vst::IParameterChanges>(this, iid, obj);
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index)
+{
+    return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t>(index)].get() : nullptr;
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const Vst::ParamID& id, int32& index)
+{
+    for (size_t i = 0; i < queues.size(); ++i)
+        if (queues[i]->id == id) {
+            index = static_cast<int32>(i);
+            return queues[i].get();
+        }
+    index = getParameterCount();
+    queues.push_back(std::make_unique<ParameterQueue>(id));
+    return queues.back().get();
 }
 
 tresult PLUGIN_API StateStream::queryInterface(const TUID iid, void** obj)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class ComponentHandler : public Vst::IComponentHandler, public Vst::IComponentHa
   public:
     HandlerLog log;
     bool insideHostCall = false;
+    // What the host does with an edit and with a restart it accepts, besides
+    // logging them; called on whatever thread the plug-in calls from.
+    std::function<void(Vst::ParamID, Vst::ParamValue)> onEdit;
+    std::function<void(int32 flags)> onRestart;
 
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
     uint32 PLUGIN_API addRef() override { return 1; }
@@ -88,6 +93,37 @@ class HostApplication : public Vst::IHostApplication {
     }
 };
 
+// Parameter changes handed to the plug-in's processing or taken from it:
+// one queue per parameter, its points in order.
+class ParameterQueue : public Vst::IParamValueQueue {
+  public:
+    explicit ParameterQueue(Vst::ParamID parameter) : id(parameter) {}
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return static_cast<int32>(points.size()); }
+    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value) override;
+    tresult PLUGIN_API addPoint(int32 sampleOffset, Vst::ParamValue value, int32& index) override;
+
+    Vst::ParamID id;
+    std::vector<std::pair<int32, Vst::ParamValue>> points;
+};
+
+class ParameterChanges : public Vst::IParameterChanges {
+  public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override;
+    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID& id, int32& index) override;
+
+    std::vector<std::unique_ptr<ParameterQueue>> queues;
+};
+
+using ParameterValues = std::vector<std::pair<Vst::ParamID, Vst::ParamValue>>;
+
 // One instance of the plug-in, its component and controller connected and the
 // handler installed, as a host sets it up.
 class Host {
@@ -110,6 +146,13 @@ class Host {
     Vst::ParamID programParameter(int32& stepCount);
     juce::MemoryBlock componentState(); // IComponent::getState
 
+    // Processing as a host starts it: set up at 48 kHz, active, processing.
+    bool startProcessing(int32 blockSize = 256);
+    // One block of stereo output with `inputs` as its parameter changes, in
+    // order, all at its first sample (a later one for the same parameter
+    // wins); gives the output parameter changes, the last point of each.
+    ParameterValues process(const ParameterValues& inputs);
+
     ComponentHandler handler;
     Vst::IComponent* component = nullptr;
     Vst::IEditController* controller = nullptr;
@@ -119,6 +162,8 @@ class Host {
     Frame frame;
     IPluginFactory* factory = nullptr;
     IPlugView* view = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+    int32 processBlockSize = 0;
     void* display = nullptr;  // the host's own connection to the X server
     unsigned long window = 0; // the host's window that holds the plug-in's
 };

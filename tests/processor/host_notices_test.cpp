@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "control_lookup.h"
 #include "processor_test_support.h"
 
 using namespace testing_support;
@@ -42,22 +43,28 @@ struct Listened {
 } // namespace
 
 // Never from inside the call that made the change, which may be the host's
-// own (a program change, a state restore): told once the message loop runs.
-TEST(HostNotices, ProgramsRandomAndRestoresAreToldRightAfterTheCall)
+// own program change: told once the message loop runs. Only a change of the
+// user's needs saving: the host knows of its own.
+TEST(HostNotices, ChangesAreToldRightAfterTheCallAndOnlyTheUsersNeedSaving)
 {
     Listened l;
-    juce::MemoryBlock state;
-    l.p->getStateInformation(state);
     struct Case {
         const char* what;
         std::function<void()> call;
+        bool programChanged;
         bool nonParameterState; // the project needs saving
     };
     const Case cases[] = {
-        {"host program change", [&] { l.p->setCurrentProgram(5); }, true},
-        {"RANDOM", [&] { l.p->randomisePatch(); }, true},
-        {"the top bar's Init", [&] { l.p->applyPatch(Patch{}); }, true},
-        {"state restore", [&] { l.p->setStateInformation(state.getData(), static_cast<int>(state.getSize())); }, false},
+        {"host program change", [&] { l.p->setCurrentProgram(5); }, true, false},
+        {"the top bar's program", [&] { l.p->loadProgram(6); }, true, true},
+        {"RANDOM", [&] { l.p->randomisePatch(); }, true, true},
+        {"the top bar's Init", [&] { l.p->applyPatch(Patch{}); }, true, true},
+        {"a cord plugged on the panel",
+         [&] {
+             l.p->editCables({Cable{findJackIndex(std::string_view("lfo1_out")),
+                                    findJackIndex(std::string_view("vcf1_cv")), "red"}});
+         },
+         false, true},
     };
     for (const auto& c : cases) {
         l.host.told.clear();
@@ -65,10 +72,33 @@ TEST(HostNotices, ProgramsRandomAndRestoresAreToldRightAfterTheCall)
         EXPECT_TRUE(l.host.told.empty()) << c.what;
         dispatchUntilTold(l.host);
         ASSERT_EQ(l.host.told.size(), 1u) << c.what;
-        EXPECT_TRUE(l.host.told[0].programChanged) << c.what;
+        EXPECT_EQ(l.host.told[0].programChanged, c.programChanged) << c.what;
         EXPECT_EQ(l.host.told[0].nonParameterStateChanged, c.nonParameterState) << c.what;
     }
     EXPECT_FALSE(l.host.offTheMessageThread);
+}
+
+// A new instance, and one that has just been given back its state, has
+// nothing to tell: nothing to save, and the host hands a state it restores
+// to its controller itself, program included.
+TEST(HostNotices, ANewOrRestoredInstanceTellsNothing)
+{
+    auto p = std::make_unique<ZQ48Processor>();
+    HostRecorder host;
+    p->addListener(&host); // right after construction, as a host does
+    const auto loopFor = [](int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); };
+    loopFor(400); // beyond the notices' timer
+    EXPECT_TRUE(host.told.empty());
+
+    auto source = std::make_unique<ZQ48Processor>();
+    source->loadProgram(4);
+    juce::MemoryBlock state;
+    source->getStateInformation(state);
+    p->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    loopFor(400);
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(p->getCurrentProgram(), 4) << "the program the state was at";
+    p->removeListener(&host);
 }
 
 TEST(HostNotices, ALearnedControllerIsToldOnTheMessageThread)

@@ -126,13 +126,15 @@ TEST(HostState, FreshInstanceWritesInitWithoutCordsOrControllers)
     EXPECT_EQ(xml->getStringAttribute("cables"), "[]");
     EXPECT_TRUE(xml->hasAttribute("midiMap"));
     EXPECT_EQ(xml->getStringAttribute("midiMap"), "");
+    EXPECT_EQ(xml->getStringAttribute("program"), "0") << "the first factory preset";
     EXPECT_EQ(xml->getNumChildElements(), 229);
-    // The three properties come last on the root, in this order.
+    // The four properties come last on the root, in this order.
     const int n = xml->getNumAttributes();
-    ASSERT_GE(n, 3);
-    EXPECT_EQ(xml->getAttributeName(n - 3), "presetName");
-    EXPECT_EQ(xml->getAttributeName(n - 2), "cables");
-    EXPECT_EQ(xml->getAttributeName(n - 1), "midiMap");
+    ASSERT_GE(n, 4);
+    EXPECT_EQ(xml->getAttributeName(n - 4), "presetName");
+    EXPECT_EQ(xml->getAttributeName(n - 3), "cables");
+    EXPECT_EQ(xml->getAttributeName(n - 2), "midiMap");
+    EXPECT_EQ(xml->getAttributeName(n - 1), "program");
 }
 
 TEST(HostState, FramingIsTheFrameworksBinaryXml)
@@ -513,7 +515,7 @@ TEST(HostState, KeepsOnlyWhatItUnderstandsAndRoundTripsExactly)
 
     auto root = juce::parseXML(xmlOf(saved));
     ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->getNumAttributes(), 5) << "the root's own attributes, then the three";
+    ASSERT_EQ(root->getNumAttributes(), 6) << "the root's own attributes, then the four";
     EXPECT_EQ(root->getAttributeName(0), "extra");
     EXPECT_EQ(root->getStringAttribute("extra"), "kept");
     EXPECT_EQ(root->getAttributeName(1), "q--z");
@@ -607,26 +609,26 @@ TEST(HostState, EveryStateWrittenAfterAnyInputRestoresInAFreshInstance)
     struct Case {
         const char* what;
         std::string xml;
-        int rootAttributes; // written: those kept and the instrument's three
+        int rootAttributes; // written: those kept and the instrument's four
     };
     const Case cases[] = {
         {"62 attributes of its own and a name",
-         "<ZQ48" + attributes(maxStateAttributes - 2, 0, "1") + " presetName=\"Kept\"/>", maxKeptRootAttributes + 3},
+         "<ZQ48" + attributes(maxStateAttributes - 2, 0, "1") + " presetName=\"Kept\"/>", maxKeptRootAttributes + 4},
         {"400,000 quotes in a single-quoted attribute",
-         "<ZQ48 presetName=\"Kept\" extra='" + std::string(400000, '"') + "'/>", 3},
+         "<ZQ48 presetName=\"Kept\" extra='" + std::string(400000, '"') + "'/>", 4},
         {"600,000 '<' after a parameter's value",
          "<ZQ48 presetName=\"Kept\"><PARAM id=\"vcf1_cutoff\" value=\"0.5" + std::string(600000, '<') + "\"/></ZQ48>",
-         3},
-        {"a long name", "<ZQ48 presetName=\"Kept\"" + attributes(1, 100000, "1") + "/>", 3},
+         4},
+        {"a long name", "<ZQ48 presetName=\"Kept\"" + attributes(1, 100000, "1") + "/>", 4},
         {"an attribute a little too long",
          "<ZQ48 presetName=\"Kept\"" + attributes(1, maxKeptAttributeNameLength + 1, "1") +
              attributes(1, 1, std::string(static_cast<size_t>(maxKeptAttributeValueLength) + 1, 'v')) + "/>",
-         3},
+         4},
         {"a controller map of half a million pieces",
          "<ZQ48 presetName=\"Kept\" midiMap=\"" + juce::String::repeatedString("1=x,", 500000).toStdString() +
              "7=drift\"/>",
-         3},
-        {"the most the root keeps, beside the largest patch", widest, maxKeptRootAttributes + 3},
+         4},
+        {"the most the root keeps, beside the largest patch", widest, maxKeptRootAttributes + 4},
     };
     for (const auto& c : cases) {
         ASSERT_LE(c.xml.size(), static_cast<size_t>(maxStateBytes)) << c.what;

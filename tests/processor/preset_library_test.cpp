@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -435,7 +436,7 @@ TEST_F(UserPresets, ASavedNameListsBackAsTheFileWritten)
     for (const auto& name : names) {
         ASSERT_TRUE(p.saveUserPreset(name)) << name;
         const auto target = ZQ48Processor::userPresetFile(name);
-        const auto& e = p.presets[static_cast<size_t>(p.getCurrentProgram())];
+        const auto& e = p.presets[static_cast<size_t>(p.currentProgram.load())];
         EXPECT_FALSE(e.factory) << name;
         EXPECT_EQ(e.fileBytes, target.getFullPathName().toStdString()) << name;
         EXPECT_EQ(e.file, target.getFullPathName()) << name;
@@ -514,7 +515,7 @@ TEST_F(UserPresets, TheLargestPatchRoundTripsThroughSaveAndTheRescan)
     RecordProperty("presetBytes", static_cast<int>(file.getSize()));
 
     ASSERT_EQ(p.presets.size(), 33u) << "listed";
-    EXPECT_EQ(p.getCurrentProgram(), 32) << "and selected";
+    EXPECT_EQ(p.currentProgram.load(), 32) << "and selected";
     EXPECT_EQ(p.presets[32].name, largest.name);
     ZQ48Processor fresh;
     ASSERT_EQ(fresh.presets.size(), 33u);
@@ -592,7 +593,7 @@ TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(p.presetName.get(), "My: Lead");
     ASSERT_EQ(p.presets.size(), 33u);
-    EXPECT_EQ(p.getCurrentProgram(), 32);
+    EXPECT_EQ(p.currentProgram.load(), 32);
     EXPECT_EQ(p.presets[32].name, "My: Lead");
     EXPECT_EQ(p.presets[32].category, "User");
     EXPECT_EQ(notified, 1);
@@ -665,14 +666,14 @@ TEST_F(UserPresets, NamesBecomeSafeFileNames)
         ZQ48Processor p;
         ASSERT_TRUE(p.saveUserPreset(longName));
         EXPECT_TRUE(folder.getChildFile(stem + ".json").existsAsFile());
-        EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name,
+        EXPECT_EQ(p.presets[static_cast<size_t>(p.currentProgram.load())].name,
                   longName.substring(0, maxPresetNameLength));
     }
 
     ZQ48Processor p;
     ASSERT_TRUE(p.saveUserPreset("../../escape"));
     EXPECT_TRUE(folder.getChildFile("escape.json").existsAsFile());
-    EXPECT_EQ(p.presets[static_cast<size_t>(p.getCurrentProgram())].name, "../../escape");
+    EXPECT_EQ(p.presets[static_cast<size_t>(p.currentProgram.load())].name, "../../escape");
 }
 
 TEST_F(UserPresets, AFailedSaveChangesNothing)
@@ -801,8 +802,76 @@ TEST_F(UserPresets, ASaveTellsTheHostItsNewProgramList)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_GE(recorder.programsTold, 1);
     EXPECT_EQ(recorder.countTold, 33);
-    EXPECT_EQ(recorder.currentTold, 32);
+    EXPECT_EQ(p.currentProgram.load(), 32);
+    // The host's program parameter counts the 32 programs there were when it
+    // was made: the new preset is told as its last one, which the framework
+    // would otherwise load over the sound when the host next hands back a state.
+    EXPECT_EQ(recorder.currentTold, 31);
     p.removeListener(&recorder);
+}
+
+// A state keeps the program it was at, so that a reopened project or a
+// restarted program shows its category and steps on from it: a user preset
+// by its file, even when a factory preset has its name; a state written
+// before the program was kept, by its name.
+TEST_F(UserPresets, AStateKeepsTheProgramItWasAt)
+{
+    write("Flute.json", R"({"name": "Flute", "panel": {"vcf1_cutoff": 0.1}})");
+    write("Mine.json", R"({"name": "Mine"})");
+    ZQ48Processor source;
+    const auto indexOf = [&](const juce::String& file) {
+        for (size_t i = 0; i < source.presets.size(); ++i)
+            if (juce::File(source.presets[i].file).getFileName() == file)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int userFlute = indexOf("Flute.json"), mine = indexOf("Mine.json");
+    ASSERT_GE(userFlute, 32);
+    ASSERT_GE(mine, 32);
+    const auto withoutProgram = [](const juce::MemoryBlock& state) {
+        auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+        xml->removeAttribute("program");
+        juce::MemoryBlock older;
+        juce::AudioProcessor::copyXmlToBinary(*xml, older);
+        return older;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool older; // written before the program was kept
+        int program;
+    };
+    const Case cases[] = {
+        {"the user's Flute", [&] { source.loadProgram(userFlute); }, false, userFlute},
+        {"the factory Flute", [&] { source.loadProgram(10); }, false, 10},
+        {"RANDOM after a user preset", [&] { source.loadProgram(mine), source.randomisePatch(); }, false, mine},
+        {"an older state of a user preset", [&] { source.loadProgram(mine); }, true, mine},
+        {"an older state of the user's Flute: the first of that name", [&] { source.loadProgram(userFlute); }, true,
+         10},
+        {"an older state of no program", [&] { source.randomisePatch(); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        juce::MemoryBlock state;
+        source.getStateInformation(state);
+        if (c.older)
+            state = withoutProgram(state);
+        ZQ48Processor restored;
+        restored.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_EQ(restored.currentProgram.load(), c.program) << c.what;
+        EXPECT_EQ(restored.presetName.get(), source.presetName.get()) << c.what;
+    }
+
+    // A preset gone since: the name decides, else the program stays where it was.
+    source.loadProgram(mine);
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    ASSERT_TRUE(folder.getChildFile("Mine.json").deleteFile());
+    ZQ48Processor later;
+    later.loadProgram(3);
+    later.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(later.currentProgram.load(), 3);
+    EXPECT_EQ(later.presetName.get(), "Mine");
 }
 
 #if JUCE_WINDOWS

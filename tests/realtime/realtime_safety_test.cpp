@@ -19,7 +19,7 @@ constexpr int blocks = 6000;
 // Runs processBlock on a thread of its own, one block per request, marked as
 // the audio thread for exactly the duration of processBlock.
 class AudioThread {
-public:
+  public:
     explicit AudioThread(ZQ48Processor& processor) : p(processor), thread([this] { run(); }) {}
     ~AudioThread()
     {
@@ -37,7 +37,7 @@ public:
         done.acquire();
     }
 
-private:
+  private:
     void run()
     {
         for (;;) {
@@ -56,7 +56,7 @@ private:
     juce::AudioBuffer<float> view;
     juce::MidiBuffer* events = nullptr;
     bool quit = false;
-    std::binary_semaphore go {0}, done {0};
+    std::binary_semaphore go{0}, done{0};
     std::thread thread;
 };
 } // namespace
@@ -90,6 +90,21 @@ TEST(RealtimeSafety, NoHeapCallOnTheAudioThreadAfterTheFirstBlock)
         ASSERT_EQ(p.ccMap[static_cast<size_t>(workload::learnedControllers[i])].load(),
                   p.paramIds.indexOf(workload::learnedParameters[i]));
     }
+
+    // A learned controller moves its parameter from the audio thread; a state
+    // restored after it has the next block report that parameter again.
+    {
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, workload::learnedControllers[0], 100), 0);
+        audio.render(buffer, maxBlock, midi);
+        juce::MemoryBlock state;
+        p.getStateInformation(state);
+        p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        midi.clear();
+        audio.render(buffer, maxBlock, midi);
+    }
+    EXPECT_EQ(realtime::allocationsOnAudioThread(), allocationsAfterFirst) << "reports renewed after a restore";
+    EXPECT_EQ(realtime::deallocationsOnAudioThread(), freesAfterFirst) << "reports renewed after a restore";
 
     // Every change of Quality, each with a chord sounding: the engine was
     // prepared for all of them in prepareToPlay.

@@ -1,6 +1,6 @@
 // The audio thread renders without pause while the message thread replaces
-// cords, posts actions, sets parameters, learns controllers, loads programs,
-// restores saved states and reads the state back, and a host thread saves the
+// cords, posts actions, sets parameters, learns controllers, loads programs
+// (the editor's and the host's), restores saved states and reads the state back, and a host thread saves the
 // state as a host saving its project does. Built with ThreadSanitizer (ZQ48_TSAN, tools/tsan-stress.sh) it
 // proves that no data race hides in what the threads share; in the normal
 // build it still checks that everything arrives intact.
@@ -93,7 +93,11 @@ TEST(ThreadStress, AudioRendersWhileTheOtherThreadsChangeSaveAndRestoreTheState)
     while (!audioDone.load()) {
         workload::messageThreadStep(p, rng, true);
         if (rng.nextInt(48) == 0) {
-            p.loadProgram(rng.nextInt(p.getNumPrograms()));
+            // The editor's program, or the host's, whose values a thread of its own sets.
+            if (rng.nextBool())
+                p.loadProgram(rng.nextInt(p.getNumPrograms()));
+            else
+                p.setCurrentProgram(rng.nextInt(p.getNumPrograms()));
             ++programLoads;
         }
         if (rng.nextInt(48) == 0) {
