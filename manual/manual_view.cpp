@@ -12,14 +12,6 @@ constexpr int currentSlack = 40; // a heading this close below the top edge is a
 constexpr int headingSlack = 24; // a chosen heading shows this far below the top edge
 constexpr int pageOverlap = 60;  // pixels of the old screen kept on the new one
 
-juce::String joinedText(const Block& b)
-{
-    juce::String s;
-    for (const auto& span : b.spans)
-        s << span.text;
-    return s;
-}
-
 } // namespace
 
 ManualView::ManualView(std::map<juce::String, juce::String> texts, Page::ImageProvider images, Theme t)
@@ -73,12 +65,7 @@ void ManualView::setLanguage(const juce::String& code)
     page.blocks = parseMarkdown(docs[language]);
     page.layoutForWidth(page.getWidth());
 
-    toc.clear();
-    for (std::size_t i = 0; i < page.blocks.size(); ++i) {
-        const Block& b = page.blocks[i];
-        if (b.kind == H1 || b.kind == H2)
-            toc.push_back({joinedText(b), i, b.kind == H1});
-    }
+    toc = contentsOf(page.blocks);
     resized();
     viewport.setViewPosition(0, 0);
     repaint();
@@ -110,6 +97,7 @@ void ManualView::resized()
         page.layoutForWidth(viewport.getMaximumVisibleWidth());
 
     tocRows.assign(toc.size(), {});
+    chosenEntry = static_cast<std::size_t>(-1);
 }
 
 int ManualView::blockTop(std::size_t entry) const
@@ -121,6 +109,8 @@ int ManualView::blockTop(std::size_t entry) const
 std::size_t ManualView::currentEntry() const
 {
     const int y = viewport.getViewPositionY();
+    if (chosenEntry < toc.size() && y == chosenY)
+        return chosenEntry;
     std::size_t current = 0;
     for (std::size_t k = 0; k < toc.size(); ++k)
         if (blockTop(k) <= y + currentSlack)
@@ -135,15 +125,17 @@ void ManualView::paint(juce::Graphics& g)
     g.fillRect(0, 0, sidebar(), getHeight());
 
     paintedEntry = currentEntry();
-    int y = firstRowY;
+    layoutContents(toc, paintedEntry, firstRowY, sidebarWidth, tocRows);
     for (std::size_t k = 0; k < toc.size() && k < tocRows.size(); ++k) {
+        if (tocRows[k].isEmpty())
+            continue;
         const TocEntry& e = toc[k];
         const bool current = k == paintedEntry;
-        g.setColour(current ? theme.accent : e.isH1 ? theme.text : theme.dim);
-        g.setFont(e.isH1 ? textFont(16.0f, true) : textFont(14.0f, current));
-        g.drawFittedText(e.title, 18, y, 200, 26, juce::Justification::centredLeft, 1);
-        tocRows[k] = {0, y - 2, sidebarWidth, 28};
-        y += e.isH1 ? 36 : 28;
+        const ContentsRow look = contentsRowOf(e.kind);
+        g.setColour(current ? theme.accent : e.kind == H1 ? theme.text : theme.dim);
+        g.setFont(textFont(look.fontHeight, e.kind == H1 || current));
+        g.drawFittedText(e.title, look.indent, tocRows[k].getY() + 2, sidebarWidth - 12 - look.indent, look.height,
+                         juce::Justification::centredLeft, 1);
     }
 }
 
@@ -159,6 +151,8 @@ void ManualView::mouseDown(const juce::MouseEvent& e)
     for (std::size_t k = 0; k < tocRows.size() && k < toc.size(); ++k)
         if (tocRows[k].contains(at)) {
             scrollTo(std::max(0, blockTop(k) - headingSlack));
+            chosenEntry = k;
+            chosenY = viewport.getViewPositionY();
             return;
         }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The manual over the whole editor window: a 230-pixel sidebar with the table
-// of contents (the H1 and H2 headings), a viewport scrolling the page of the
-// current language, and EN, ES and close buttons at the top right. The view
-// never deletes itself: its close button and Escape only call `onClose`.
+// of contents (every chapter, and the sections of the chapter being read), a
+// viewport scrolling the page of the current language, and EN, ES and close
+// buttons at the top right. The view never deletes itself: its close button
+// and Escape only call `onClose`.
 
+#include "contents.h"
 #include "page.h"
 #include "theme.h"
 
@@ -15,12 +17,6 @@
 
 namespace zq::manual {
 
-struct TocEntry {
-    juce::String title;    // the heading's text without markers
-    std::size_t block = 0; // index of the heading's block in the page
-    bool isH1 = false;     // else an H2
-};
-
 class ManualView : public juce::Component {
   public:
     ManualView(std::map<juce::String, juce::String> docs, Page::ImageProvider images, Theme theme);
@@ -30,7 +26,9 @@ class ManualView : public juce::Component {
     // it again, rebuilds the contents, lays out and scrolls to the top.
     void setLanguage(const juce::String& code);
 
-    // The contents entry of the section at the top of the viewport.
+    // The contents entry of the section at the top of the viewport, or the
+    // entry just clicked while the page stays where the click put it (a
+    // heading near the page's end cannot come up to the top).
     std::size_t currentEntry() const;
 
     void paint(juce::Graphics& g) override;
@@ -62,8 +60,8 @@ class ManualView : public juce::Component {
     juce::TextButton englishButton{"EN"};
     juce::TextButton spanishButton{"ES"};
     juce::TextButton closeButton{juce::String::charToString(0x00d7)};
-    std::vector<TocEntry> toc;
-    std::vector<juce::Rectangle<int>> tocRows; // clickable row of each entry, written by paint
+    std::vector<TocEntry> toc;                 // every heading of the page
+    std::vector<juce::Rectangle<int>> tocRows; // clickable row of each entry (empty when not listed), written by paint
 
   private:
     // Any press inside the view, on its buttons and scroll bar too, gives the
@@ -83,7 +81,9 @@ class ManualView : public juce::Component {
     int blockTop(std::size_t entry) const;
     int sidebar() const;
 
-    std::size_t paintedEntry = 0; // the highlighted entry when last painted
+    std::size_t paintedEntry = 0;                           // the highlighted entry when last painted
+    std::size_t chosenEntry = static_cast<std::size_t>(-1); // the entry last clicked, none after a new layout
+    int chosenY = 0;                                        // the view position that click gave
     FocusKeeper focusKeeper{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ManualView)

@@ -40,6 +40,47 @@ TEST_F(EditorWithManual, ToggleOpensOverTheWholeWindowAndCloses)
     EXPECT_EQ(editor->getIndexOfChildComponent(&editor->content), 0);
 }
 
+// At the window's default size the contents fit whichever chapter is open,
+// in both languages, and every heading (each of the first patches among
+// them) is reached by a click on its chapter's row and one on its own.
+TEST_F(EditorWithManual, EveryHeadingIsTwoClicksAwayAtTheDefaultSize)
+{
+    editor->toggleManual();
+    auto& v = *view();
+    ASSERT_EQ(v.getHeight(), 716);
+    auto click = [&](std::size_t k) {
+        juce::Image sidebar(juce::Image::RGB, zq::manual::ManualView::sidebarWidth, v.getHeight(), true);
+        juce::Graphics g(sidebar);
+        v.paintEntireComponent(g, false); // the contents only: the page lies outside the picture
+        for (const auto& row : v.tocRows)
+            EXPECT_LE(row.getBottom(), v.getHeight()) << "a row below the window";
+        ASSERT_FALSE(v.tocRows[k].isEmpty()) << "not listed";
+        v.mouseDown(manual_test::mouseAt(v, v.tocRows[k].getCentre()));
+    };
+    for (const char* code : {"en", "es"}) {
+        v.setLanguage(code);
+        // Every heading of the page has its entry, in order.
+        std::size_t headings = 0;
+        for (const auto& b : v.page.blocks)
+            headings += b.kind == zq::manual::H1 || b.kind == zq::manual::H2 || b.kind == zq::manual::H3;
+        ASSERT_EQ(v.toc.size(), headings) << code;
+        std::size_t chapter = 0;
+        for (std::size_t k = 0; k < v.toc.size(); ++k) {
+            SCOPED_TRACE(std::string(code) + ": " + v.toc[k].title.toStdString());
+            ASSERT_TRUE(k == 0 || v.toc[k].block > v.toc[k - 1].block);
+            if (v.toc[k].kind == zq::manual::H1)
+                chapter = k;
+            click(chapter);
+            click(k);
+            const int top = static_cast<int>(v.page.tops[v.toc[k].block]);
+            const int y = v.viewport.getViewPositionY();
+            EXPECT_GE(top, y);
+            EXPECT_LE(top + 40, y + v.viewport.getViewHeight());
+            EXPECT_EQ(v.currentEntry(), k) << "the entry clicked is highlighted";
+        }
+    }
+}
+
 TEST_F(EditorWithManual, CoversTheWindowUnscaledThroughResizes)
 {
     editor->toggleManual();

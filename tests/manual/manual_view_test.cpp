@@ -12,16 +12,32 @@ using manual_test::ScopedLocale;
 
 namespace {
 
-// An H1 and three H2 sections of some length, with an H3 that is not listed.
+// Paragraphs enough to fill a screen or two.
+juce::String filler()
+{
+    juce::String text;
+    for (int p = 0; p < 40; ++p)
+        text << "A paragraph of running text that fills a line or two of the page. " << p << "\n\n";
+    return text;
+}
+
+// An H1 and three H2 sections of some length.
 juce::String sections(const char* title)
 {
     juce::String text;
     text << "# " << title << "\n\nIntro.\n\n";
-    for (int s = 1; s <= 3; ++s) {
-        text << "## Section **" << s << "**\n\n### Detail\n\n";
-        for (int p = 0; p < 40; ++p)
-            text << "A paragraph of running text that fills a line or two of the page. " << p << "\n\n";
-    }
+    for (int s = 1; s <= 3; ++s)
+        text << "## Section **" << s << "**\n\n" << filler();
+    return text;
+}
+
+// Three chapters: sections with subsections, subsections alone, a section.
+juce::String chapters()
+{
+    juce::String text;
+    for (const char* h :
+         {"# One", "## A", "### A.1", "### A.2", "## B", "# Two", "### Two.1", "### Two.2", "# Three", "## C"})
+        text << h << "\n\n" << filler();
     return text;
 }
 
@@ -72,15 +88,79 @@ TEST_F(ViewFixture, ContentsOfH1AndH2)
     make();
     ASSERT_EQ(view->toc.size(), 4u);
     EXPECT_EQ(view->toc[0].title, "Manual");
-    EXPECT_TRUE(view->toc[0].isH1);
+    EXPECT_EQ(view->toc[0].kind, H1);
     EXPECT_EQ(view->toc[1].title, "Section 1"); // markers gone
-    EXPECT_FALSE(view->toc[1].isH1);
+    EXPECT_EQ(view->toc[1].kind, H2);
     EXPECT_EQ(view->page.blocks[view->toc[2].block].kind, H2);
     // Rows at 64, 100, 128, 156: 28 high, 230 wide, 2 above their text.
     const juce::Rectangle<int> rows[] = {{0, 62, 230, 28}, {0, 98, 230, 28}, {0, 126, 230, 28}, {0, 154, 230, 28}};
     ASSERT_EQ(view->tocRows.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(view->tocRows[k], rows[k]) << k;
+}
+
+// Every chapter is listed; the chapter being read also lists its sections
+// and, indented, their subsections (24 high, 22 of text), so every heading is
+// two clicks away.
+TEST_F(ViewFixture, ContentsOpenTheChapterBeingRead)
+{
+    docs = {{"en", chapters()}};
+    make(1800, 700);
+    ASSERT_EQ(view->toc.size(), 10u);
+    EXPECT_EQ(view->toc[2].title, "A.1");
+    EXPECT_EQ(view->toc[2].kind, H3);
+    struct Case {
+        std::size_t reading; // the entry at the top of the page
+        const int rowY[10];  // each entry's row top, -1 where it is not listed
+    };
+    const Case cases[] = {
+        {0, {62, 98, 126, 150, 174, 202, -1, -1, 238, -1}},
+        {3, {62, 98, 126, 150, 174, 202, -1, -1, 238, -1}},
+        {6, {62, -1, -1, -1, -1, 98, 134, 158, 182, -1}},
+        {9, {62, -1, -1, -1, -1, 98, -1, -1, 134, 170}},
+    };
+    for (const auto& c : cases) {
+        view->viewport.setViewPosition(0, top(c.reading));
+        manual_test::paintOf(*view);
+        ASSERT_EQ(view->currentEntry(), c.reading);
+        for (std::size_t k = 0; k < 10; ++k) {
+            const auto row = view->tocRows[k];
+            if (c.rowY[k] < 0) {
+                EXPECT_TRUE(row.isEmpty()) << c.reading << " " << k;
+                continue;
+            }
+            const int height = view->toc[k].kind == H3 ? 24 : 28;
+            EXPECT_EQ(row, juce::Rectangle<int>(0, c.rowY[k], 230, height)) << c.reading << " " << k;
+        }
+    }
+    // A subsection's title is drawn indented, in `dim`: no grey left of x 32.
+    view->viewport.setViewPosition(0, 0);
+    const juce::Image img = manual_test::paintOf(*view);
+    auto greyFrom = [&](const juce::Rectangle<int>& row) {
+        for (int x = 0; x < 230; ++x)
+            for (int y = row.getY(); y < row.getBottom(); ++y)
+                if (img.getPixelAt(x, y).getRed() > 0x60)
+                    return x;
+        return -1;
+    };
+    EXPECT_LT(greyFrom(view->tocRows[1]), 24);
+    EXPECT_GE(greyFrom(view->tocRows[2]), 32);
+}
+
+TEST_F(ViewFixture, ClickingAChapterOpensIt)
+{
+    docs = {{"en", chapters()}};
+    make(1800, 700);
+    EXPECT_TRUE(view->tocRows[6].isEmpty()); // Two.1, in a closed chapter
+    view->mouseDown(manual_test::mouseAt(*view, view->tocRows[5].getCentre()));
+    EXPECT_EQ(viewY(), top(5) - 24);
+    manual_test::paintOf(*view);
+    ASSERT_FALSE(view->tocRows[6].isEmpty());
+    view->mouseDown(manual_test::mouseAt(*view, view->tocRows[6].getCentre()));
+    EXPECT_EQ(viewY(), top(6) - 24);
+    EXPECT_EQ(view->currentEntry(), 6u);
+    manual_test::paintOf(*view);
+    EXPECT_TRUE(view->tocRows[1].isEmpty()) << "chapter One closed";
 }
 
 TEST_F(ViewFixture, RowsEmptyAfterResizeUntilPainted)
@@ -145,6 +225,11 @@ TEST_F(ViewFixture, ClickNearTheEndIsClampedToThePage)
     view->page.tops[view->toc[3].block] = 1.0e6f;
     view->mouseDown(manual_test::mouseAt(*view, {100, 160}));
     EXPECT_EQ(viewY(), maxY());
+    // The heading cannot come up to the top, yet the entry clicked is the
+    // current one until the page moves.
+    EXPECT_EQ(view->currentEntry(), 3u);
+    EXPECT_TRUE(key(juce::KeyPress::pageUpKey));
+    EXPECT_EQ(view->currentEntry(), 2u);
 }
 
 TEST_F(ViewFixture, RowsBelowTheBottomAreOutOfReach)
