@@ -11,6 +11,8 @@
 // SnapshotWithSound checks those with a processor run in-process.
 
 #include "support/self_test_printout.h"
+#include "support/standalone_settings.h"
+#include "zq48_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +31,31 @@
 
 namespace {
 
+// The settings file put in a run's home folder first.
+enum class Settings {
+    none,
+    nested, // nested 50,000 deep: the framework's reader would exhaust the stack
+    kept,   // as the program writes it, with a saved state of a cord of its own
+};
+
 struct Run {
     const char* name;
     std::vector<std::pair<const char*, const char*>> environment;
     const char* home = nullptr;       // the home folder's name as bytes, when not the run's name
     const char* userPreset = nullptr; // a preset file put in the user preset folder first, its name as bytes
+    Settings settings = Settings::none;
 };
 
 // A preset with a cord that no other run plugs.
 constexpr const char* userPresetDocument = R"({"cables": [{"src": "noise_white", "dst": "vcf2_in"}]})";
 
+// The cord of the state in the kept settings file, which no other run plugs.
+constexpr const char* settingsStateDocument = R"({"cables": [{"src": "lfo1_out", "dst": "vcf1_cv"}]})";
+
 // Every view, the Settings page, the manual in both languages and the self-test;
 // then names that are not UTF-8 (a zip made on Windows leaves such files): a
-// user preset's file, loaded, and the home folder.
+// user preset's file, loaded, and the home folder; then a settings file that
+// would crash the framework's reader, and one the program wrote.
 const Run runs[] = {
     {"sequencer", {{"ZQ48_VIEW", "0"}}},
     {"console", {}},
@@ -56,6 +70,8 @@ const Run runs[] = {
      nullptr,
      "\xc0 la carte pour les basses du soir.json"},
     {"home_name", {}, "home \xc0 la carte pour les basses du soir"},
+    {"settings_nested", {}, nullptr, nullptr, Settings::nested},
+    {"settings_kept", {{"ZQ48_SELFTEST", "1"}}, nullptr, nullptr, Settings::kept},
 };
 
 // Variables a developer's shell may hold that would change a run.
@@ -69,6 +85,8 @@ struct Result {
     bool written = false;
     std::vector<std::string> leftInTemporary; // the names left in the run's temporary folder once it ended
     std::vector<std::string> leftInHome;      // the names in the home folder after the run
+    // The files in the home folder's .config after the run, and their sizes.
+    std::map<std::string, std::uintmax_t> settingsFiles;
 };
 
 // The names in a folder, by their bytes, sorted; none when it is absent.
@@ -81,6 +99,17 @@ std::vector<std::string> namesIn(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+juce::MemoryBlock stateOf(const char* document)
+{
+    ZQ48Processor processor;
+    processor.applyPatch(Patch::fromVar(juce::JSON::parse(document)));
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    return state;
+}
+
+constexpr int nestedSettingsLevels = 50000;
 
 // A run's home and temporary folders in `homes`, by their bytes.
 std::string homeOf(const juce::File& homes, const Run& run)
@@ -122,6 +151,14 @@ class StandaloneSnapshots : public ::testing::Test {
             const std::string home = homeOf(homes, run);
             ::mkdir(home.c_str(), 0700);
             ::mkdir(temporaryOf(homes, run).c_str(), 0700);
+            if (run.settings != Settings::none) {
+                const auto file = juce::File(home).getChildFile(".config/ZQ48.settings");
+                file.getParentDirectory().createDirectory();
+                if (run.settings == Settings::nested)
+                    file.replaceWithText(testing_support::nestedSettings(nestedSettingsLevels));
+                else
+                    testing_support::writeStandaloneSettings(file, stateOf(settingsStateDocument));
+            }
             if (run.userPreset != nullptr) {
                 const std::string presets = home + "/.config/Quellmark/ZQ48/Presets";
                 for (const auto* part :
@@ -185,6 +222,10 @@ class StandaloneSnapshots : public ::testing::Test {
                 juce::Thread::sleep(100);
             result.leftInTemporary = namesIn(temporaryOf(homes, run));
             result.leftInHome = namesIn(homeOf(homes, run));
+            for (const auto& name : namesIn(homeOf(homes, run) + "/.config")) {
+                std::error_code error;
+                result.settingsFiles[name] = std::filesystem::file_size(homeOf(homes, run) + "/.config/" + name, error);
+            }
         }
         // The framework's deletion lists the folders it empties, which a name
         // that is not UTF-8 would break.
@@ -361,6 +402,25 @@ TEST_F(StandaloneSnapshots, AHomeOfTheRunsOwnLeavesNothing)
     EXPECT_EQ(result("home_name").leftInHome, std::vector<std::string>{});
     for (const auto& run : runs)
         EXPECT_EQ(result(run.name).leftInTemporary, std::vector<std::string>{}) << run.name;
+}
+
+// A settings file that would crash the framework's reader is moved aside,
+// kept whole, and the program starts; one the program wrote restores its
+// state and stays where it is.
+TEST_F(StandaloneSnapshots, ASettingsFileThatWouldStopTheProgramIsMovedAside)
+{
+    ASSERT_TRUE(result("settings_nested").written);
+    const auto& files = result("settings_nested").settingsFiles;
+    const auto aside = std::find_if(files.begin(), files.end(), [](const auto& file) {
+        return file.first.rfind("ZQ48.settings.unreadable-", 0) == 0;
+    });
+    ASSERT_NE(aside, files.end()) << "moved aside";
+    EXPECT_EQ(aside->second, testing_support::nestedSettings(nestedSettingsLevels).size());
+
+    ASSERT_TRUE(result("settings_kept").written);
+    EXPECT_TRUE(result("settings_kept").printed.startsWith("lfo1_out -> vcf1_cv\n")) << result("settings_kept").printed;
+    const auto& kept = result("settings_kept").settingsFiles;
+    EXPECT_TRUE(kept.size() == 1 && kept.count("ZQ48.settings") == 1) << kept.size() << " files";
 }
 
 TEST_F(StandaloneSnapshots, TheSelfTestPrintsItsCordsAndFourValues)
