@@ -1,11 +1,14 @@
 // The readers of outside input with the worst inputs within their size
-// limits (2 MB of JSON, 2 MB of state XML): each must take well under 100 ms.
+// limits (2 MB of JSON, 2 MB of state XML, 4 MB of settings): each must take
+// well under 100 ms.
 //
 //   readJson/<text>        parseJsonSafely over a text of that shape
 //   readPreset/<text>      a preset document read into a patch (parse and Patch::fromVar)
 //   restoreState/<state>   setStateInformation with a state of that shape
 //   construct/<folder>     a processor made with these files in the user preset folder
 //   loadProgram/<file>     a user preset of that shape selected from the list
+//   readSettings/<file>    the standalone program's settings file checked and, when the
+//                          check takes it, read by the framework's properties file, as at a start
 //
 // The program runs with a home folder of its own, so the user preset folder
 // is its own too.
@@ -24,7 +27,9 @@
 #include "patch.h"
 #include "processor/processor_test_support.h"
 #include "safe_json.h"
+#include "settings_file.h"
 #include "state_blob.h"
+#include "support/standalone_settings.h"
 #include "zq48_processor.h"
 
 namespace {
@@ -319,6 +324,56 @@ void loadProgram(benchmark::State& state, int folder)
     state.counters["programs"] = p.getNumPrograms();
 }
 
+// Settings files of the standalone program: as it writes them with the
+// largest patch; at the check's bounds (character references after a value
+// of 1 MB, at each of which the framework's reader copies the whole value so
+// far, as many as the check takes; the most values, which the framework
+// looks up one by one); and nested 50,000 deep, refused.
+const std::vector<std::pair<const char*, std::function<std::string()>>>& settingsTexts()
+{
+    static const std::vector<std::pair<const char*, std::function<std::string()>>> texts = {
+        {"largestPatch",
+         [] {
+             const juce::File file = juce::File::createTempFile(".settings");
+             testing_support::writeStandaloneSettings(file, testing_support::framedBytes(largestPatchState()));
+             const std::string text = file.loadFileAsString().toStdString();
+             file.deleteFile();
+             return text;
+         }},
+        {"mostReferenceCopies",
+         [] {
+             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"x\" val=\"" +
+                    std::string((1 << 20) - 6, 'A') + "&#9;&#9;&#9;&#9;\"/>\n</PROPERTIES>\n";
+         }},
+        {"mostValues",
+         [] {
+             std::string text = "<PROPERTIES>";
+             const std::string value((maxSettingsBytes - 4096) / maxStateElements - 40, 'A');
+             for (int i = 1; i < maxStateElements; ++i)
+                 text += "<VALUE name=\"" + shortName(i) + "\" val=\"" + value + "\"/>";
+             return text + "</PROPERTIES>";
+         }},
+        {"nested50000", [] { return testing_support::nestedSettings(50000); }},
+    };
+    return texts;
+}
+
+void readSettings(benchmark::State& state, const std::string& text)
+{
+    const juce::File file = standaloneSettingsFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData(text.data(), text.size());
+    const std::string path = file.getFullPathName().toStdString();
+    for (auto _ : state)
+        if (settingsFileFault(path) == nullptr) {
+            const juce::PropertiesFile settings(file, juce::PropertiesFile::Options());
+            benchmark::DoNotOptimize(settings.getValue("filterState").length());
+        }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["taken"] = settingsFileFault(path) == nullptr ? 1 : 0;
+    file.deleteFile();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -348,6 +403,9 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("loadProgram/" + name).c_str(), loadProgram, f)
                 ->Unit(benchmark::kMillisecond);
     }
+    for (const auto& [name, make] : settingsTexts())
+        benchmark::RegisterBenchmark((std::string("readSettings/") + name).c_str(), readSettings, make())
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

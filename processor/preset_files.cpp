@@ -1,15 +1,13 @@
 #include "preset_files.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #if !JUCE_WINDOWS
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
+#include "bounded_file.h"
 #include "patch.h"
 #include "safe_json.h"
 #include "system_text.h"
@@ -78,34 +76,9 @@ bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
 #else
 bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
 {
-    // Opened without waiting, so that a pipe put in a file's place since the
-    // listing never blocks; only a regular file is read.
-    const int fd = ::open(preset.bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<size_t>(info.st_size) <= maxJsonBytes;
-    if (ok) {
-        juce::MemoryOutputStream out(bytes, false);
-        out.preallocate(static_cast<size_t>(info.st_size) + 1);
-        // Up to one byte more than allowed: a file grown since is seen to be
-        // too large without being read whole.
-        char chunk[16384];
-        while (ok) {
-            const auto n = ::read(fd, chunk, sizeof(chunk));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            out.write(chunk, static_cast<size_t>(n));
-            ok = out.getDataSize() <= maxJsonBytes;
-        }
-    }
-    ::close(fd);
-    return ok;
+    // A pipe put in a file's place since the listing never blocks; only a
+    // regular file is read.
+    return readBoundedFile(preset.bytes, maxJsonBytes, bytes) == BoundedRead::read;
 }
 #endif
 

@@ -12,24 +12,21 @@
 #include "preset_files.h"
 #include "safe_json.h"
 #include "system_text.h"
+#include "user_config_folder.h"
 #include "zq48_processor.h"
 
 juce::File ZQ48Processor::getUserPresetFolder()
 {
-    // %APPDATA% on Windows; on Linux the framework's user configuration folder
+    // %APPDATA% on Windows; on Linux the user's configuration folder
     // (~/.config unless ~/.config/user-dirs.dirs names another).
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+    const auto data = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+#else
     // A home folder whose path is not UTF-8 cannot be made text (the
     // framework would try, unchecked), so it holds no user presets.
     if (!homeFolderIsText())
         return {};
-#endif
-    auto data = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-#if !JUCE_WINDOWS
-    // The framework reads user-dirs.dirs as text that lets some sequences
-    // that are not UTF-8 through: such a folder gives way to the usual one.
-    if (!isStrictUtf8(data.getFullPathName().toStdString()))
-        data = juce::File("~/.config");
+    const auto data = userConfigFolder();
 #endif
     return data.getChildFile("Quellmark").getChildFile("ZQ48").getChildFile("Presets");
 }

@@ -69,7 +69,7 @@ bool isRootAttributeOfTheInstrument(const juce::String& name)
 // elements is not kept; nothing of the instrument reads it.
 class PlainXmlScan {
   public:
-    PlainXmlScan(const juce::String& text, bool build) : p(text.getCharPointer()), building(build) {}
+    PlainXmlScan(const juce::String& text, bool build) : p(text.getCharPointer()), textStart(p), building(build) {}
 
     bool document(int maxDepth)
     {
@@ -102,6 +102,8 @@ class PlainXmlScan {
                     bool opened = false;
                     if (!startTag(opened))
                         return false;
+                    if (elements == 1)
+                        facts.rootStartTagEnd = static_cast<size_t>(p.getAddress() - textStart.getAddress());
                     if (opened && ++depth > maxDepth)
                         return false;
                     if (!opened)
@@ -124,6 +126,9 @@ class PlainXmlScan {
     // The root element made by a successful document(), when building.
     std::unique_ptr<juce::XmlElement> takeRoot() { return std::move(root); }
 
+    // What a successful document() found.
+    PlainXmlFacts facts;
+
   private:
     // An element whose end has not been read yet, with its children so far.
     struct Open {
@@ -132,6 +137,7 @@ class PlainXmlScan {
     };
 
     juce::CharPointer_UTF8 p;
+    const juce::CharPointer_UTF8 textStart;
     const bool building;
     int elements = 0;
     int attributesInAll = 0;
@@ -257,6 +263,7 @@ class PlainXmlScan {
                 return false;
             advance();
             value.reset();
+            const auto valueStart = p;
             auto piece = p; // characters taken as they stand, up to the next reference
             for (;;) {
                 const juce::juce_wchar v = peek();
@@ -269,6 +276,7 @@ class PlainXmlScan {
                     break;
                 }
                 if (v == '&') {
+                    facts.referenceCopies += static_cast<size_t>(p.getAddress() - valueStart.getAddress());
                     juce::juce_wchar character = 0;
                     if (!entity(character))
                         return false;
@@ -339,9 +347,14 @@ class PlainXmlScan {
 
 } // namespace
 
-bool xmlIsPlain(const juce::String& text, int maxDepth)
+bool xmlIsPlain(const juce::String& text, int maxDepth, PlainXmlFacts* facts)
 {
-    return PlainXmlScan(text, false).document(maxDepth);
+    PlainXmlScan scan(text, false);
+    if (!scan.document(maxDepth))
+        return false;
+    if (facts != nullptr)
+        *facts = scan.facts;
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes)

@@ -59,8 +59,14 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
 // Comments, CDATA sections, document types and processing instructions after
 // the declaration are refused. Whatever follows the root element is not
 // looked at, as the reader does not read it. Takes time in proportion to the
-// text's length.
-bool xmlIsPlain(const juce::String& text, int maxDepth);
+// text's length. When `facts` is given, a plain text's facts are put there.
+struct PlainXmlFacts {
+    size_t rootStartTagEnd = 0; // bytes from the text's start to the end of the root's start tag
+    // Bytes of an attribute's value before each character reference in it,
+    // summed: what the framework's reader copies again at those references.
+    size_t referenceCopies = 0;
+};
+bool xmlIsPlain(const juce::String& text, int maxDepth, PlainXmlFacts* facts = nullptr);
 
 // The attributes the instrument writes on the root of a state, after those
 // the tree holds: the preset name, the cords, the controller assignments and

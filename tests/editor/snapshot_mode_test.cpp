@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #if !JUCE_WINDOWS
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,11 +24,18 @@ namespace {
 
 using namespace editor_testing;
 
-// A folder of its own for each test's files.
+// A folder of its own for each test's files, removed with everything in it
+// (the framework's removal takes a socket for a folder and leaves it there,
+// and the folder with it).
 struct Scratch {
     juce::TemporaryFile folder;
     Scratch() { folder.getFile().createDirectory(); }
-    ~Scratch() { folder.getFile().deleteRecursively(); }
+    ~Scratch()
+    {
+        std::error_code error;
+        const auto* utf8 = reinterpret_cast<const char8_t*>(folder.getFile().getFullPathName().toRawUTF8());
+        std::filesystem::remove_all(std::filesystem::path(std::u8string(utf8)), error);
+    }
     juce::File operator/(const char* name) const { return folder.getFile().getChildFile(name); }
 };
 

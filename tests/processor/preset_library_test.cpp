@@ -23,6 +23,7 @@
 #include "processor_test_support.h"
 #include "safe_json.h"
 #include "system_text.h"
+#include "user_config_folder.h"
 
 using namespace testing_support;
 
@@ -472,31 +473,61 @@ TEST_F(UserPresets, AHomeFolderThatIsNotUtf8HoldsNoUserPresets)
 }
 
 // The configuration folder that ~/.config/user-dirs.dirs names is taken when
-// its path is UTF-8; else the usual ~/.config.
-TEST_F(UserPresets, TheConfigurationFolderNamedByUserDirsMustBeText)
+// the file is a regular file within its bound, the line's bytes are UTF-8 and
+// the path is absolute; else the usual ~/.config. Whatever lies there, a
+// processor is made and lists the presets of the folder taken.
+TEST_F(UserPresets, TheConfigurationFolderNamedByUserDirsIsReadWithinBounds)
 {
     const juce::File home("~");
+    const std::string homeBytes = home.getFullPathName().toStdString();
+    const std::string dirs = homeBytes + "/.config/user-dirs.dirs";
+    const char* folders[] = {"elsewhere", "over\xc0\x80long", "sur\xed\xa0\x80rogate"}; // made under the home folder
+    for (const char* name : folders)
+        ASSERT_EQ(::mkdir((homeBytes + "/" + name).c_str(), 0700), 0) << name;
+    auto line = [](const std::string& name) { return "XDG_CONFIG_HOME=\"$HOME/" + name + "\"\n"; };
+    auto text = [&](const std::string& bytes) {
+        return [&, bytes] { return juce::File(dirs).replaceWithData(bytes.data(), bytes.size()); };
+    };
+    auto padded = [&](size_t size) { return line("elsewhere") + std::string(size - line("elsewhere").size(), '#'); };
     struct Case {
-        const char* folder; // made under the home folder, as bytes
-        const char* taken;  // the configuration folder taken, under the home folder
+        const char* what;
+        std::function<bool()> make;
+        const char* taken; // the configuration folder taken, under the home folder
     };
     const Case cases[] = {
-        {"elsewhere", "elsewhere"},
-        {"over\xc0\x80long", ".config"},
-        {"sur\xed\xa0\x80rogate", ".config"},
+        {"absent", [] { return true; }, ".config"},
+        {"naming another folder", text(line("elsewhere")), "elsewhere"},
+        {"among the desktop's lines, with CR LF",
+         text("# written by the desktop\r\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\r\n  " + line("elsewhere")), "elsewhere"},
+        {"an overlong form", text(line("over\xc0\x80long")), ".config"},
+        {"a surrogate", text(line("sur\xed\xa0\x80rogate")), ".config"},
+        {"bytes that are not UTF-8 on another line", text("XDG_MUSIC_DIR=\"$HOME/M\xfasica\"\n" + line("elsewhere")),
+         "elsewhere"},
+        {"a folder that does not exist", text(line("missing")), ".config"},
+        {"a relative path", text("XDG_CONFIG_HOME=elsewhere\n"), ".config"},
+        {"as large as read", text(padded(maxUserDirsBytes)), "elsewhere"},
+        {"larger than read", text(padded(maxUserDirsBytes + 1)), ".config"},
+        {"a pipe", [&] { return ::mkfifo(dirs.c_str(), 0600) == 0; }, ".config"},
+        {"a link to an endless device", [&] { return ::symlink("/dev/zero", dirs.c_str()) == 0; }, ".config"},
     };
-    const auto dirs = home.getChildFile(".config/user-dirs.dirs");
+    const auto presets = [&](const char* taken) {
+        return home.getChildFile(taken).getChildFile("Quellmark/ZQ48/Presets");
+    };
+    ASSERT_TRUE(presets("elsewhere").createDirectory());
+    ASSERT_TRUE(presets("elsewhere").getChildFile("elsewhere.json").replaceWithText(R"({"name": "Elsewhere"})"));
+    write("usual.json", R"({"name": "Usual"})");
     for (const auto& c : cases) {
-        const std::string path = home.getFullPathName().toStdString() + "/" + c.folder;
-        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << c.folder;
-        const std::string line = std::string("XDG_CONFIG_HOME=\"$HOME/") + c.folder + "\"\n";
-        ASSERT_TRUE(dirs.replaceWithData(line.data(), line.size()));
-        EXPECT_EQ(ZQ48Processor::getUserPresetFolder(),
-                  home.getChildFile(c.taken).getChildFile("Quellmark/ZQ48/Presets"))
-            << c.taken;
-        ::rmdir(path.c_str());
+        ::unlink(dirs.c_str());
+        ASSERT_TRUE(c.make()) << c.what;
+        EXPECT_EQ(ZQ48Processor::getUserPresetFolder(), presets(c.taken)) << c.what;
+        ZQ48Processor p;
+        EXPECT_EQ(userNames(p), juce::StringArray(c.taken == juce::String("elsewhere") ? "Elsewhere" : "Usual"))
+            << c.what;
     }
-    dirs.deleteFile();
+    ::unlink(dirs.c_str());
+    home.getChildFile("elsewhere").deleteRecursively();
+    for (const char* name : folders)
+        ::rmdir((homeBytes + "/" + name).c_str());
 }
 #endif
 

@@ -1,43 +1,61 @@
 // The standalone program in its test mode, run as a user would run it: on a
 // display of its own (this program runs under Xvfb), each run with a fresh
-// home folder and ZQ48_SNAPSHOT, all runs at once. Each run is killed once
-// its picture is written (the program keeps running by design). Then the
-// printed lines and the pictures are checked: size, and pixels whose colours
-// the editor fixes. The pictures stay in the build folder for a person to
-// look at.
+// home folder, a temporary folder of its own and ZQ48_SNAPSHOT, all runs at
+// once. Each run is killed once its picture is written (the program keeps
+// running by design). Then the printed lines and the pictures are checked:
+// size, and pixels whose colours the editor fixes; and what each run left in
+// its folders. The pictures stay in the build folder for a person to look at.
 //
 // There is no sound device here, so nothing the audio thread makes (held
 // keys, a running sequencer, meters) shows; the editor test
 // SnapshotWithSound checks those with a processor run in-process.
 
 #include "support/self_test_printout.h"
+#include "support/standalone_settings.h"
+#include "zq48_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The settings file put in a run's home folder first.
+enum class Settings {
+    none,
+    nested, // nested 50,000 deep: the framework's reader would exhaust the stack
+    kept,   // as the program writes it, with a saved state of a cord of its own
+};
 
 struct Run {
     const char* name;
     std::vector<std::pair<const char*, const char*>> environment;
     const char* home = nullptr;       // the home folder's name as bytes, when not the run's name
     const char* userPreset = nullptr; // a preset file put in the user preset folder first, its name as bytes
+    Settings settings = Settings::none;
 };
 
 // A preset with a cord that no other run plugs.
 constexpr const char* userPresetDocument = R"({"cables": [{"src": "noise_white", "dst": "vcf2_in"}]})";
 
+// The cord of the state in the kept settings file, which no other run plugs.
+constexpr const char* settingsStateDocument = R"({"cables": [{"src": "lfo1_out", "dst": "vcf1_cv"}]})";
+
 // Every view, the Settings page, the manual in both languages and the self-test;
 // then names that are not UTF-8 (a zip made on Windows leaves such files): a
-// user preset's file, loaded, and the home folder.
+// user preset's file, loaded, and the home folder; then a settings file that
+// would crash the framework's reader, and one the program wrote.
 const Run runs[] = {
     {"sequencer", {{"ZQ48_VIEW", "0"}}},
     {"console", {}},
@@ -52,6 +70,8 @@ const Run runs[] = {
      nullptr,
      "\xc0 la carte pour les basses du soir.json"},
     {"home_name", {}, "home \xc0 la carte pour les basses du soir"},
+    {"settings_nested", {}, nullptr, nullptr, Settings::nested},
+    {"settings_kept", {{"ZQ48_SELFTEST", "1"}}, nullptr, nullptr, Settings::kept},
 };
 
 // Variables a developer's shell may hold that would change a run.
@@ -63,7 +83,43 @@ struct Result {
     juce::Image picture;
     juce::String printed;
     bool written = false;
+    std::vector<std::string> leftInTemporary; // the names left in the run's temporary folder once it ended
+    std::vector<std::string> leftInHome;      // the names in the home folder after the run
+    // The files in the home folder's .config after the run, and their sizes.
+    std::map<std::string, std::uintmax_t> settingsFiles;
 };
+
+// The names in a folder, by their bytes, sorted; none when it is absent.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+juce::MemoryBlock stateOf(const char* document)
+{
+    ZQ48Processor processor;
+    processor.applyPatch(Patch::fromVar(juce::JSON::parse(document)));
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    return state;
+}
+
+constexpr int nestedSettingsLevels = 50000;
+
+// A run's home and temporary folders in `homes`, by their bytes.
+std::string homeOf(const juce::File& homes, const Run& run)
+{
+    return homes.getFullPathName().toStdString() + "/" + (run.home ? run.home : run.name);
+}
+std::string temporaryOf(const juce::File& homes, const Run& run)
+{
+    return homes.getFullPathName().toStdString() + "/" + run.name + ".tmp";
+}
 
 class StandaloneSnapshots : public ::testing::Test {
   public:
@@ -78,15 +134,31 @@ class StandaloneSnapshots : public ::testing::Test {
         // Started one after another: a child takes the environment as it is
         // when it starts.
         std::map<std::string, std::unique_ptr<juce::ChildProcess>> processes;
-        setenv("JACK_NO_START_SERVER", "1", 1); // no sound server is started for a run
+        setenv("JACK_NO_START_SERVER", "1", 1); // no sound server is started for a run,
+        // and none that runs on the machine is joined: a dozen programs
+        // looking at once for a running server's devices can stop for good in
+        // its client library.
+        setenv("JACK_DEFAULT_SERVER", "zq48-tests-no-server", 1);
         const std::string ownHome = std::getenv("HOME");
+        std::optional<std::string> ownTemporary;
+        if (const char* tmp = std::getenv("TMPDIR"))
+            ownTemporary = tmp;
         homes.createDirectory();
         for (const auto& run : runs) {
             for (const char* name : cleared)
                 unsetenv(name);
             // Made by their bytes: a name that is not UTF-8 never becomes text here.
-            const std::string home = homes.getFullPathName().toStdString() + "/" + (run.home ? run.home : run.name);
+            const std::string home = homeOf(homes, run);
             ::mkdir(home.c_str(), 0700);
+            ::mkdir(temporaryOf(homes, run).c_str(), 0700);
+            if (run.settings != Settings::none) {
+                const auto file = juce::File(home).getChildFile(".config/ZQ48.settings");
+                file.getParentDirectory().createDirectory();
+                if (run.settings == Settings::nested)
+                    file.replaceWithText(testing_support::nestedSettings(nestedSettingsLevels));
+                else
+                    testing_support::writeStandaloneSettings(file, stateOf(settingsStateDocument));
+            }
             if (run.userPreset != nullptr) {
                 const std::string presets = home + "/.config/Quellmark/ZQ48/Presets";
                 for (const auto* part :
@@ -98,6 +170,7 @@ class StandaloneSnapshots : public ::testing::Test {
                 }
             }
             setenv("HOME", home.c_str(), 1);
+            setenv("TMPDIR", temporaryOf(homes, run).c_str(), 1);
             setenv("ZQ48_SNAPSHOT", pictureFile(run.name).getFullPathName().toRawUTF8(), 1);
             for (const auto& [name, value] : run.environment)
                 setenv(name, value, 1);
@@ -108,6 +181,10 @@ class StandaloneSnapshots : public ::testing::Test {
         for (const char* name : cleared)
             unsetenv(name);
         setenv("HOME", ownHome.c_str(), 1);
+        if (ownTemporary)
+            setenv("TMPDIR", ownTemporary->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
 
         // A picture is complete once it ends with its PNG end chunk (the
         // framework's decoder must never see a half-written one); then its
@@ -136,6 +213,20 @@ class StandaloneSnapshots : public ::testing::Test {
         }
         for (auto& [name, process] : processes)
             process->kill();
+
+        // What each run left: its temporary folder is to be empty soon after
+        // it ended (a home of the run's own is removed then).
+        for (const auto& run : runs) {
+            auto& result = results()[run.name];
+            for (int i = 0; i < 50 && !namesIn(temporaryOf(homes, run)).empty(); ++i)
+                juce::Thread::sleep(100);
+            result.leftInTemporary = namesIn(temporaryOf(homes, run));
+            result.leftInHome = namesIn(homeOf(homes, run));
+            for (const auto& name : namesIn(homeOf(homes, run) + "/.config")) {
+                std::error_code error;
+                result.settingsFiles[name] = std::filesystem::file_size(homeOf(homes, run) + "/.config/" + name, error);
+            }
+        }
         // The framework's deletion lists the folders it empties, which a name
         // that is not UTF-8 would break.
         std::filesystem::remove_all(homes.getFullPathName().toStdString());
@@ -301,6 +392,35 @@ TEST_F(StandaloneSnapshots, NamesThatAreNotUtf8LeaveItRunning)
     EXPECT_TRUE(result("user_preset_name").printed.startsWith("noise_white -> vcf2_in\n"))
         << result("user_preset_name").printed;
     EXPECT_TRUE(result("home_name").written);
+}
+
+// A home folder whose path is not UTF-8 gives way to one of the run's own in
+// its temporary folder: nothing is made in either once the run has ended.
+TEST_F(StandaloneSnapshots, AHomeOfTheRunsOwnLeavesNothing)
+{
+    ASSERT_TRUE(result("home_name").written);
+    EXPECT_EQ(result("home_name").leftInHome, std::vector<std::string>{});
+    for (const auto& run : runs)
+        EXPECT_EQ(result(run.name).leftInTemporary, std::vector<std::string>{}) << run.name;
+}
+
+// A settings file that would crash the framework's reader is moved aside,
+// kept whole, and the program starts; one the program wrote restores its
+// state and stays where it is.
+TEST_F(StandaloneSnapshots, ASettingsFileThatWouldStopTheProgramIsMovedAside)
+{
+    ASSERT_TRUE(result("settings_nested").written);
+    const auto& files = result("settings_nested").settingsFiles;
+    const auto aside = std::find_if(files.begin(), files.end(), [](const auto& file) {
+        return file.first.rfind("ZQ48.settings.unreadable-", 0) == 0;
+    });
+    ASSERT_NE(aside, files.end()) << "moved aside";
+    EXPECT_EQ(aside->second, testing_support::nestedSettings(nestedSettingsLevels).size());
+
+    ASSERT_TRUE(result("settings_kept").written);
+    EXPECT_TRUE(result("settings_kept").printed.startsWith("lfo1_out -> vcf1_cv\n")) << result("settings_kept").printed;
+    const auto& kept = result("settings_kept").settingsFiles;
+    EXPECT_TRUE(kept.size() == 1 && kept.count("ZQ48.settings") == 1) << kept.size() << " files";
 }
 
 TEST_F(StandaloneSnapshots, TheSelfTestPrintsItsCordsAndFourValues)
