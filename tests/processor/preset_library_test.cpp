@@ -18,6 +18,7 @@
 
 #include "control_lookup.h"
 #include "hostile_names.h"
+#include "hostile_numbers.h"
 #include "preset_files.h"
 #include "processor_test_support.h"
 #include "safe_json.h"
@@ -334,6 +335,23 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     EXPECT_EQ(p.getCurrentProgram(), 35);
     EXPECT_EQ(plain(p, "vcf1_cutoff"), controlDefs[105].defaultValue);
     EXPECT_EQ(plain(p, "monitor"), controlDefs[findControlIndex(std::string_view("monitor"))].defaultValue);
+}
+
+// A number the framework's reader would misread is read as the value it is,
+// then limited to the control's range as any other.
+TEST_F(UserPresets, AControlTakesTheNumberAPresetGivesItLimitedToItsRange)
+{
+    const auto numbers = hostileNumbers();
+    for (size_t k = 0; k < numbers.size(); ++k)
+        write("n" + juce::String(k).paddedLeft('0', 2) + ".json",
+              R"({"panel": {"vcf1_cutoff": )" + juce::String(numbers[k].text) + "}}");
+    ZQ48Processor p;
+    ASSERT_EQ(p.presets.size(), 32 + numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        p.setParameterValue("vcf1_cutoff", 0.3f);
+        p.loadProgram(static_cast<int>(32 + k));
+        EXPECT_EQ(plain(p, "vcf1_cutoff"), numbers[k].cutoff) << numbers[k].text.substr(0, 40);
+    }
 }
 
 TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
