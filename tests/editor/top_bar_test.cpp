@@ -38,6 +38,21 @@ struct Bar {
     void clickOn(const juce::String& text) { click(bar, button(text).getBounds().getCentre()); }
 };
 
+// An entry of the test's own for the list, which loads a document of its name
+// as a factory entry loads its own (a user entry would read its file).
+PresetEntry entryNamed(const juce::String& name, const juce::String& category, const juce::String& file = {})
+{
+    PresetEntry entry;
+    entry.name = name;
+    entry.category = category;
+    entry.file = file;
+    entry.factory = true;
+    auto* document = new juce::DynamicObject();
+    document->setProperty("name", name);
+    entry.data = juce::var(document);
+    return entry;
+}
+
 // The items of a menu as "text|id|enabled|ticked", submenus as "text>" followed by their items.
 void listItems(const juce::PopupMenu& menu, juce::StringArray& out, const juce::String& indent = {})
 {
@@ -152,10 +167,7 @@ TEST(TopBar, PresetMenuOrderCategoriesAndIds)
 
     // User presets come last under "User"; an entry without a category goes
     // to "Other", placed where the first such entry occurs.
-    PresetEntry user;
-    user.name = "Mine";
-    user.category = "User";
-    b.processor.presets.push_back(user);
+    b.processor.presets.push_back(entryNamed("Mine", "User"));
     PresetEntry bare;
     bare.name = "Loose";
     b.processor.presets.insert(b.processor.presets.begin() + 3, bare);
@@ -201,13 +213,8 @@ TEST(TopBar, PresetMenuShowsEveryNameOnOneLineAndNeverBlank)
         {" ", "/u/ .json", ".json", "USER   .json"},
         {longName, "/u/long.json", {}, "USER   " + longName},
     };
-    for (const auto& c : cases) {
-        PresetEntry entry;
-        entry.name = c.name;
-        entry.category = "User";
-        entry.file = c.file;
-        b.processor.presets.push_back(entry);
-    }
+    for (const auto& c : cases)
+        b.processor.presets.push_back(entryNamed(c.name, "User", c.file));
     juce::StringArray items;
     listItems(b.bar.buildPresetMenu(), items);
     const int user = items.indexOf("User>");

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -563,21 +565,104 @@ TEST_F(UserPresets, ANameLongerThanAPatchKeepsIsSavedCut)
         << "saving it again replaces it without a question";
 }
 
-// An entry keeps its file's text from the scan: a file changed after it
-// loads as it was until the next rescan.
-TEST_F(UserPresets, AFileChangedAfterTheScanLoadsAsItWasUntilTheNextRescan)
+// The list keeps each file's name only, and reads the file when its entry is
+// chosen: what the file holds then loads, and the list shows its name. A file
+// that holds no preset any more loads nothing and leaves the list; the
+// current program stays on its entry.
+TEST_F(UserPresets, AChosenFileIsReadAsItIsNow)
 {
-    write("a.json", R"({"name": "Before", "panel": {"vcf1_cutoff": 0.25}})");
-    ZQ48Processor p;
-    write("a.json", R"({"name": "After", "panel": {"vcf1_cutoff": 0.75}})");
-    p.loadProgram(32);
-    EXPECT_EQ(p.presetName.get(), "Before");
-    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.25f);
-    p.rescanUserPresets();
-    EXPECT_EQ(p.getProgramName(32), "After");
-    p.loadProgram(32);
-    EXPECT_EQ(p.presetName.get(), "After");
-    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.75f);
+    const juce::String after = R"({"name": "After", "panel": {"vcf1_cutoff": 0.75}})";
+    struct Case {
+        const char* what;
+        std::function<void(const juce::File&)> change;
+        const char* listed; // the name the list shows then; nullptr when it leaves the list and nothing loads
+        const char* loads;  // the name loaded
+        float cutoff;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](const juce::File&) {}, "Before", "Before", 0.25f},
+        {"rewritten", [&](const juce::File& f) { f.replaceWithText(after); }, "After", "After", 0.75f},
+        {"without a name now", [](const juce::File& f) { f.replaceWithText(R"({"panel": {"vcf1_cutoff": 0.75}})"); },
+         "b", "b", 0.75f},
+        {"an array now", [](const juce::File& f) { f.replaceWithText("[]"); }, "b", "Init",
+         controlDefs[105].defaultValue},
+        {"deleted", [](const juce::File& f) { f.deleteFile(); }, nullptr, nullptr, 0},
+        {"no JSON now", [](const juce::File& f) { f.replaceWithText("{\"name\": "); }, nullptr, nullptr, 0},
+        {"a number now", [](const juce::File& f) { f.replaceWithText("12"); }, nullptr, nullptr, 0},
+        {"larger than 2 MB",
+         [](const juce::File& f) {
+             f.replaceWithText("{\"pad\": \"" + juce::String::repeatedString("x", static_cast<int>(maxJsonBytes)) +
+                               "\"}");
+         },
+         nullptr, nullptr, 0},
+        {"a folder in its place",
+         [](const juce::File& f) {
+             f.deleteFile();
+             f.createDirectory();
+         },
+         nullptr, nullptr, 0},
+#if !JUCE_WINDOWS
+        {"a pipe in its place",
+         [](const juce::File& f) {
+             f.deleteFile();
+             mkfifo(f.getFullPathName().toRawUTF8(), 0600);
+         },
+         nullptr, nullptr, 0},
+#endif
+    };
+    for (const auto& c : cases) {
+        folder.getChildFile("b.json").deleteRecursively();
+        write("a.json", R"({"name": "Alpha"})");
+        write("b.json", R"({"name": "Before", "panel": {"vcf1_cutoff": 0.25}})");
+        write("c.json", R"({"name": "Gamma", "panel": {"vcf1_cutoff": 0.9}})");
+        ZQ48Processor p;
+        p.loadProgram(34); // Gamma
+        c.change(folder.getChildFile("b.json"));
+        p.loadProgram(33);
+        if (c.listed != nullptr) {
+            EXPECT_EQ(p.presetName.get(), c.loads) << c.what;
+            EXPECT_EQ(plain(p, "vcf1_cutoff"), c.cutoff) << c.what;
+            EXPECT_EQ(p.getProgramName(33), c.listed) << c.what;
+            EXPECT_EQ(p.getCurrentProgram(), 33) << c.what;
+            EXPECT_EQ(userNames(p), juce::StringArray("Alpha", c.listed, "Gamma")) << c.what;
+        } else {
+            EXPECT_EQ(p.presetName.get(), "Gamma") << c.what;
+            EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.9f) << c.what;
+            EXPECT_EQ(userNames(p), juce::StringArray("Alpha", "Gamma")) << c.what;
+            EXPECT_EQ(p.getCurrentProgram(), 33) << c.what << ": still Gamma";
+        }
+    }
+}
+
+// The list is made from each file's name alone, read once and again only once
+// the file has changed: a file written in place without changing its size or
+// its time is listed anew by a later instance and by a rescan.
+TEST_F(UserPresets, AFileChangedInPlaceIsListedAnew)
+{
+    const juce::File file = write("a.json", R"({"name": "First"})");
+    const std::string path = file.getFullPathName().toStdString();
+    ZQ48Processor first;
+    EXPECT_EQ(userNames(first), juce::StringArray("First"));
+
+#if !JUCE_WINDOWS
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+#endif
+    juce::Thread::sleep(20); // past the file system clock's tick
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 10, SEEK_SET);
+    std::fputs("Other", f);
+    std::fclose(f);
+#if !JUCE_WINDOWS
+    // Its time set back to the nanosecond (Windows tells such a file by its time).
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
+    ZQ48Processor second;
+    EXPECT_EQ(userNames(second), juce::StringArray("Other"));
+    first.rescanUserPresets();
+    EXPECT_EQ(userNames(first), juce::StringArray("Other"));
 }
 
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
@@ -636,7 +721,7 @@ TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
     p.setParameterValue("vcf1_cutoff", 0.6f);
     ASSERT_TRUE(p.saveUserPreset("My: Lead"));
     EXPECT_EQ(p.presets.size(), 33u);
-    EXPECT_NEAR(static_cast<double>(Patch::fromVar(parseJsonSafely(p.presets[32].text)).panel[105]), 0.6, 1e-6);
+    EXPECT_NEAR(static_cast<double>(Patch::fromVar(parseJsonSafely(file.loadFileAsString())).panel[105]), 0.6, 1e-6);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
 
