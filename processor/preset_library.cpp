@@ -10,6 +10,7 @@
 #include "preset_files.h"
 #include "preset_listing.h"
 #include "safe_json.h"
+#include "shown_names.h"
 #include "system_text.h"
 #include "zq48_processor.h"
 
@@ -117,8 +118,9 @@ void ZQ48Processor::setCurrentProgram(int index)
 
 const juce::String ZQ48Processor::getProgramName(int index)
 {
+    // The name as the editor's menu shows it: one line, never blank.
     if (index >= 0 && index < static_cast<int>(presets.size()))
-        return presets[static_cast<size_t>(index)].name;
+        return presetShownName(presets[static_cast<size_t>(index)].name, presets[static_cast<size_t>(index)].file);
     return "Init";
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "control_lookup.h"
+#include "editor_test_support.h"
+#include "patch.h"
 #include "synthetic_events.h"
 #include "top_bar.h"
 #include "zq48_processor.h"
@@ -337,6 +339,55 @@ TEST(TopBar, Painting)
         b.bar.paintEntireComponent(g, true);
     }
     EXPECT_GT(image.getPixelAt(settingsAt.x, settingsAt.y).getBrightness(), off.getBrightness());
+}
+
+// A name too long for the preset button is drawn on one line at the
+// letters' own height, cut with an ellipsis as the menu cuts it.
+TEST(TopBar, ALongNameIsDrawnOnOneLineCutWithAnEllipsis)
+{
+    Bar b;
+    b.processor.presets.push_back(entryNamed("Long name", "User"));
+    b.processor.presets.push_back(
+        entryNamed(juce::String::repeatedString("Long name ", 26).substring(0, maxPresetNameLength), "User"));
+    // The lettering on the preset button: its first and last rows, its last
+    // column, and how many rows the last few columns ink.
+    struct Lettering {
+        int top = -1, bottom = -1, right = -1, rowsAtTheEnd = 0;
+    };
+    const auto area = b.presetButton().getBounds().reduced(3);
+    juce::Image image(juce::Image::RGB, 1800, 46, true);
+    const auto letteringOf = [&](int program) {
+        b.processor.loadProgram(program);
+        {
+            juce::Graphics g(image);
+            b.bar.paintEntireComponent(g, true);
+        }
+        const auto inked = [&](int x, int y) { return image.getPixelAt(x, y).getBrightness() > 0.4f; };
+        Lettering l;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (inked(x, y)) {
+                    l.top = l.top < 0 ? y : l.top;
+                    l.bottom = y;
+                    l.right = std::max(l.right, x);
+                }
+        for (int y = l.top; y <= l.bottom; ++y)
+            for (int x = l.right - 6; x <= l.right; ++x)
+                if (inked(x, y)) {
+                    ++l.rowsAtTheEnd;
+                    break;
+                }
+        return l;
+    };
+    const Lettering shortName = letteringOf(32), longName = letteringOf(33);
+    writePicture(image, "top_bar_long_name.png");
+    ASSERT_GE(shortName.top, 0);
+    EXPECT_EQ(longName.top, shortName.top) << "one line, as tall as the short name's";
+    EXPECT_EQ(longName.bottom, shortName.bottom);
+    EXPECT_GT(longName.right, area.getRight() - 12) << "as much as fits";
+    EXPECT_LE(longName.rowsAtTheEnd, 3) << "the ellipsis's dots end it";
+    EXPECT_GT(shortName.rowsAtTheEnd, 3) << "a letter ends the short name";
+    EXPECT_EQ(b.shown(), "USER   " + b.processor.presets[33].name) << "the button holds the whole name";
 }
 
 TEST(BarLookAndFeel, FontsAndColours)

@@ -24,6 +24,7 @@
 #include "preset_files.h"
 #include "processor_test_support.h"
 #include "safe_json.h"
+#include "shown_names.h"
 #include "system_text.h"
 
 using namespace testing_support;
@@ -377,6 +378,40 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
     }
 }
 
+// The host gets each program's name as the editor's menu shows it: on one
+// line, without control characters or code points that are no characters,
+// and never blank.
+TEST_F(UserPresets, TheHostGetsEveryNameOnOneLineAndNeverBlank)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* host; // UTF-8
+    };
+    const Case cases[] = {
+        {"bell.json", R"({"name": "\u0007\u0008"})", "bell"},
+        {"lines.json", R"({"name": "line one\nline two"})", "line one line two"},
+        {"tab.json", R"({"name": "tab\there\r\nend\u007f"})", "tab here  end"},
+        {"separators.json", R"({"name": "next\u0085line \u2028para\u2029graph"})", "next line  para graph"},
+        {"noncharacter.json", R"({"name": "no\uffffcharacter\ufdd0"})", "no character"},
+        {"padded.json", R"({"name": "  padded  "})", "padded"},
+        {"letters.json", R"({"name": "\u00c0 la carte \u20ac"})", "\xc3\x80 la carte \xe2\x82\xac"},
+        {" .json", "{}", ".json"},
+    };
+    for (const auto& c : cases)
+        write(c.file, c.text);
+    ZQ48Processor p;
+    ASSERT_EQ(p.presets.size(), 32 + std::size(cases));
+    for (const auto& c : cases) {
+        const auto entry = std::find_if(p.presets.begin(), p.presets.end(), [&](const PresetEntry& e) {
+            return juce::File(e.file).getFileName() == c.file;
+        });
+        ASSERT_NE(entry, p.presets.end()) << c.file;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(entry - p.presets.begin())), juce::String::fromUTF8(c.host))
+            << c.file;
+    }
+}
+
 #if !JUCE_WINDOWS
 // A file name holds whatever bytes the file system gave it. The folder is
 // read by those bytes, the extension is cut from them, and a name that is not
@@ -427,7 +462,7 @@ TEST_F(UserPresets, FileNamesThatAreNotUtf8AreListedWholeAndLoadTheirDocuments)
         const auto k = static_cast<size_t>(c - cases.begin());
         seen[k] = true;
         EXPECT_EQ(e.name, juce::String::fromUTF8(c->name)) << k;
-        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), e.name) << k;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), presetShownName(e.name, e.file)) << k;
         EXPECT_EQ(e.file, folder.getFullPathName() + "/" + e.name + ".json") << k;
         p.loadProgram(static_cast<int>(i));
         EXPECT_EQ(p.presetName.get(), e.name) << k;
