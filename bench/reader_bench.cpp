@@ -146,6 +146,7 @@ const std::vector<std::pair<const char*, std::function<std::string()>>>& jsonTex
         // Few values, 2 MB of text.
         {"surrogateEscapes", [] { return repeatedPiece("[\"", "\\ud83c\\udfb9", "\"]", jsonRoom); }},
         {"oneLongNumber", [] { return repeatedPiece("[0.", "1", "]", jsonRoom); }},
+        {"oneLongInteger", [] { return repeatedPiece("[", "9", "]", jsonRoom); }}, // written anew for the reader
         // What the instrument writes: the largest patch, and the largest
         // patch listed twice (its colours short, to fit 2 MB).
         {"largestPatch", [] { return written(largestPatchDocument()); }},
@@ -421,8 +422,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     for (int f = 0; f < static_cast<int>(folders().size()); ++f) {
         const std::string name = folders()[static_cast<size_t>(f)].first;
-        benchmark::RegisterBenchmark(("construct/" + name).c_str(), construct, f, false)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("construct/" + name).c_str(), construct, f, false)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("constructAfterRewrite/" + name).c_str(), construct, f, true)
             ->Unit(benchmark::kMillisecond);
         if (f > 0)
