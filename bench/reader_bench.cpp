@@ -5,7 +5,10 @@
 //   readJson/<text>        parseJsonSafely over a text of that shape
 //   readPreset/<text>      a preset document read into a patch (parse and Patch::fromVar)
 //   restoreState/<state>   setStateInformation with a state of that shape
-//   construct/<folder>     a processor made with these files in the user preset folder
+//   construct/<folder>     a processor made with these files in the user preset folder, while
+//                          another exists; firstMB and secondMB: what the heap grew by with the
+//                          first instance and with a second one
+//   constructAfterRewrite/<folder>  the same after every file was written anew
 //   loadProgram/<file>     a user preset of that shape selected from the list
 //   readSettings/<file>    the standalone program's settings file checked and, when the
 //                          check takes it, read by the framework's properties file, as at a start
@@ -17,8 +20,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <juce_events/juce_events.h>
 
@@ -143,6 +151,7 @@ const std::vector<std::pair<const char*, std::function<std::string()>>>& jsonTex
         // Few values, 2 MB of text.
         {"surrogateEscapes", [] { return repeatedPiece("[\"", "\\ud83c\\udfb9", "\"]", jsonRoom); }},
         {"oneLongNumber", [] { return repeatedPiece("[0.", "1", "]", jsonRoom); }},
+        {"oneLongInteger", [] { return repeatedPiece("[", "9", "]", jsonRoom); }}, // written anew for the reader
         // What the instrument writes: the largest patch, and the largest
         // patch listed twice (its colours short, to fit 2 MB).
         {"largestPatch", [] { return written(largestPatchDocument()); }},
@@ -254,16 +263,36 @@ void restoreState(benchmark::State& state, const std::string& xml)
     state.counters["bytes"] = static_cast<double>(xml.size());
 }
 
+// Writes the files of one user preset folder.
+using FolderWriter = std::function<void(const juce::File& folder)>;
+
+void writeFile(const juce::File& folder, const std::string& name, const std::string& text)
+{
+    folder.getChildFile(name).replaceWithData(text.data(), text.size());
+}
+
 // The user preset folder holding these files for a benchmark, emptied afterwards.
 struct UserFolder {
-    explicit UserFolder(const std::vector<std::pair<std::string, std::string>>& files)
+    explicit UserFolder(const FolderWriter& write)
     {
         folder.deleteRecursively();
         folder.createDirectory();
-        for (const auto& [name, text] : files)
-            folder.getChildFile(name).replaceWithData(text.data(), text.size());
+        write(folder);
     }
     ~UserFolder() { folder.deleteRecursively(); }
+
+    // Every file written anew with the same text, as another program may
+    // rewrite them: the instrument cannot tell from the files that they are
+    // the ones it listed before.
+    void rewriteAll() const
+    {
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false)) {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData(bytes);
+            file.replaceWithData(bytes.getData(), bytes.getSize());
+        }
+    }
+
     juce::File folder = ZQ48Processor::getUserPresetFolder();
 };
 
@@ -278,37 +307,87 @@ std::string ordinaryPreset(int n)
     return juce::JSON::toString(Patch::toVar(patch), false, 15).toStdString();
 }
 
-const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std::string, std::string>>()>>>& folders()
+// `count` ordinary presets.
+FolderWriter ordinaryPresets(int count)
 {
-    static const std::vector<std::pair<const char*, std::function<std::vector<std::pair<std::string, std::string>>()>>>
-        list = {
-            {"empty", [] { return std::vector<std::pair<std::string, std::string>>{}; }},
-            {"32Ordinary",
-             [] {
-                 std::vector<std::pair<std::string, std::string>> files;
-                 for (int n = 0; n < 32; ++n)
-                     files.emplace_back("Preset " + std::to_string(n) + ".json", ordinaryPreset(n));
-                 return files;
-             }},
-            {"twoWithManyKeys",
-             [] {
-                 return std::vector<std::pair<std::string, std::string>>{
-                     {"one.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"},
-                     {"two.json", "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}"}};
-             }},
-            {"twoLargestPatches",
-             [] {
-                 return std::vector<std::pair<std::string, std::string>>{
-                     {"one.json", written(largestPatchDocument())}, {"two.json", written(largestPatchDocument(2, "red"))}};
-             }},
-        };
+    return [count](const juce::File& folder) {
+        for (int n = 0; n < count; ++n)
+            writeFile(folder, "Preset " + std::to_string(n) + ".json", ordinaryPreset(n));
+    };
+}
+
+// `count` files holding the same text.
+FolderWriter copiesOf(int count, const std::function<std::string()>& make)
+{
+    return [count, make](const juce::File& folder) {
+        const std::string text = make();
+        for (int n = 0; n < count; ++n)
+            writeFile(folder, "File " + std::to_string(n) + ".json", text);
+    };
+}
+
+std::string manyKeys()
+{
+    return "{\"name\":\"x\",\"settings\":" + objectWithKeys(jsonRoom - 40) + "}";
+}
+
+// The largest patch the readers keep, its text filled up to 2 MB with a note.
+std::string largestPatchOf2MB()
+{
+    const std::string patch = written(largestPatchDocument());
+    return "{\"demoNotes\":\"" + std::string(jsonRoom - patch.size() - 16, 'x') + "\"," + patch.substr(1);
+}
+
+const std::vector<std::pair<const char*, FolderWriter>>& folders()
+{
+    static const std::vector<std::pair<const char*, FolderWriter>> list = {
+        {"empty", [](const juce::File&) {}},
+        {"32Ordinary", ordinaryPresets(32)},
+        {"5000Ordinary", ordinaryPresets(5000)},
+        {"twoWithManyKeys", copiesOf(2, manyKeys)},
+        {"twoLargestPatches",
+         [](const juce::File& folder) {
+             writeFile(folder, "one.json", written(largestPatchDocument()));
+             writeFile(folder, "two.json", written(largestPatchDocument(2, "red")));
+         }},
+        {"100Of2MB", copiesOf(100, largestPatchOf2MB)},
+    };
     return list;
 }
 
-void construct(benchmark::State& state, int folder)
+#if defined(__GLIBC__)
+// Bytes the program holds on its heap, large blocks included.
+double heapBytes()
 {
-    const UserFolder files(folders()[static_cast<size_t>(folder)].second());
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+#endif
+
+// Another instance made while one exists, as in a project of several; with
+// `rewritten`, each time after every file was written anew.
+void construct(benchmark::State& state, int folder, bool rewritten)
+{
+    const UserFolder files(folders()[static_cast<size_t>(folder)].second);
+#if defined(__GLIBC__)
+    // What an instance keeps: the heap's growth with a first and a second instance alive.
+    const double before = heapBytes();
+    auto first = std::make_unique<ZQ48Processor>();
+    const double withOne = heapBytes();
+    auto second = std::make_unique<ZQ48Processor>();
+    state.counters["firstMB"] = (withOne - before) / 1e6;
+    state.counters["secondMB"] = (heapBytes() - withOne) / 1e6;
+    second.reset();
+#else
+    const auto first = std::make_unique<ZQ48Processor>();
+#endif
+    state.counters["programs"] = first->getNumPrograms();
     for (auto _ : state) {
+        if (rewritten) {
+            state.PauseTiming();
+            files.rewriteAll();
+            state.ResumeTiming();
+        }
         ZQ48Processor p;
         benchmark::DoNotOptimize(p.getNumPrograms());
     }
@@ -317,7 +396,7 @@ void construct(benchmark::State& state, int folder)
 // The last user preset of the folder, selected.
 void loadProgram(benchmark::State& state, int folder)
 {
-    const UserFolder files(folders()[static_cast<size_t>(folder)].second());
+    const UserFolder files(folders()[static_cast<size_t>(folder)].second);
     ZQ48Processor p;
     for (auto _ : state)
         p.loadProgram(p.getNumPrograms() - 1);
@@ -398,7 +477,9 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     for (int f = 0; f < static_cast<int>(folders().size()); ++f) {
         const std::string name = folders()[static_cast<size_t>(f)].first;
-        benchmark::RegisterBenchmark(("construct/" + name).c_str(), construct, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("construct/" + name).c_str(), construct, f, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("constructAfterRewrite/" + name).c_str(), construct, f, true)
+            ->Unit(benchmark::kMillisecond);
         if (f > 0)
             benchmark::RegisterBenchmark(("loadProgram/" + name).c_str(), loadProgram, f)
                 ->Unit(benchmark::kMillisecond);

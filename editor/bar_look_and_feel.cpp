@@ -1,6 +1,7 @@
 #include "bar_look_and_feel.h"
 
 #include "drawing.h"
+#include "preset_names.h"
 
 namespace zq {
 
@@ -26,6 +27,18 @@ juce::Font BarLookAndFeel48::getTextButtonFont(juce::TextButton&, int)
 juce::Font BarLookAndFeel48::getPopupMenuFont()
 {
     return makeFont(13.5f, false);
+}
+
+void BarLookAndFeel48::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const juce::Font font = getTextButtonFont(button, button.getHeight());
+    const auto colour = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour(button.findColour(colour).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont(font);
+    // The text keeps clear of the rounded ends by six tenths of its height.
+    const auto area = button.getLocalBounds().reduced(juce::roundToInt(font.getHeight() * 0.6f), 0);
+    g.drawText(fittedToWidth(button.getButtonText(), font, static_cast<float>(area.getWidth())), area,
+               juce::Justification::centred, false);
 }
 
 } // namespace zq

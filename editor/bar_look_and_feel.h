@@ -14,6 +14,9 @@ class BarLookAndFeel48 : public juce::LookAndFeel_V4 {
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
     // Plain, 13.5 px.
     juce::Font getPopupMenuFont() override;
+    // One line at the button font's height, centred, cut with an ellipsis
+    // where it does not fit (a preset's name may be 256 characters long).
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 };
 
 } // namespace zq

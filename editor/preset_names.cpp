@@ -2,18 +2,11 @@
 
 #include <map>
 
-#include "preset_files.h"
-#include "system_text.h"
+#include "shown_names.h"
 
 namespace zq {
 
 namespace {
-
-bool breaksLineOrIsNoCharacter(juce::juce_wchar c)
-{
-    return isControlCharacter(c) || isOutsideUtf8(c) || c == 0x2028 || c == 0x2029 // line and paragraph separators
-           || (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;              // noncharacters
-}
 
 // Which characters a font draws as its box: those whose outline is the one
 // it gives a code point that no font has a glyph for.
@@ -53,21 +46,13 @@ class BoxFinder {
     std::map<juce::juce_wchar, bool> found; // characters looked at, and whether each draws as the box
 };
 
-juce::String oneLine(const juce::String& text, BoxFinder& boxes)
-{
-    juce::String shown;
-    shown.preallocateBytes(text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); !p.isEmpty();) {
-        const juce::juce_wchar c = p.getAndAdvance();
-        shown += breaksLineOrIsNoCharacter(c) || boxes.drawsAsBox(c) ? juce::juce_wchar(' ') : c;
-    }
-    return shown.trim();
-}
+} // namespace
 
-juce::String shortened(const juce::String& text, const juce::Font& font, float maxWidth, BoxFinder& boxes)
+juce::String fittedToWidth(const juce::String& text, const juce::Font& font, float maxWidth)
 {
     if (font.getStringWidthFloat(text) <= maxWidth)
         return text;
+    BoxFinder boxes(font);
     const juce::String ellipsis = boxes.drawsAsBox(0x2026) ? juce::String("...") : juce::String::charToString(0x2026);
     // The characters whose right edges leave room for the ellipsis, found
     // from one layout of the whole text.
@@ -84,21 +69,13 @@ juce::String shortened(const juce::String& text, const juce::Font& font, float m
     return cut;
 }
 
-} // namespace
-
 juce::String presetDisplayName(const juce::String& name, const juce::String& file, const juce::Font& font,
                                float maxWidth)
 {
     BoxFinder boxes(font);
-    juce::String shown = oneLine(name, boxes);
-    if (shown.isEmpty() && file.isNotEmpty()) {
-        shown = oneLine(fileNameWithoutExtension({file, file.toStdString()}), boxes);
-        if (shown.isEmpty())
-            shown = oneLine(file.fromLastOccurrenceOf(juce::File::getSeparatorString(), false, false), boxes);
-    }
-    if (shown.isEmpty())
-        shown = "Untitled";
-    return shortened(shown, font, maxWidth, boxes);
+    const juce::String shown =
+        presetShownName(name, file, [&boxes](juce::juce_wchar c) { return boxes.drawsAsBox(c); });
+    return fittedToWidth(shown, font, maxWidth);
 }
 
 } // namespace zq

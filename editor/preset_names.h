@@ -1,7 +1,7 @@
 #pragma once
 // How the editor shows a preset's name: on one line, with nothing that draws
 // as a box, never blank, and in the preset menu no wider than a menu item
-// should be.
+// should be; and how a line of text too wide for its place is cut.
 
 #include <limits>
 
@@ -10,18 +10,18 @@
 namespace zq {
 
 // The widest name in the preset menu, in pixels of the menu's font (about
-// fifty characters); the preset button shows the whole name.
+// fifty characters); the preset button shows as much as fits its width.
 inline constexpr float maxMenuNameWidth = 360.0f;
 
-// `name` as shown in `font`. Every character that would break the line or
-// draw as a box shows as a space: control characters (a name read from a
-// file name as Windows-1252 holds one for each byte that code page leaves
-// undefined), line and paragraph separators, code points that are no
-// characters, and any character the font has no glyph for. A name blank once
-// so shown gives way to its file's name without the extension (`file`: the
-// full path, empty for none), then to the whole file name, then to
-// "Untitled". A name wider than `maxWidth` is cut and ends with an ellipsis.
+// `name` as shown in `font`: as the lists show it (presetShownName), with
+// any character the font has no glyph for, which would draw as a box, shown
+// as a space too. A name wider than `maxWidth` is cut and ends with an
+// ellipsis.
 juce::String presetDisplayName(const juce::String& name, const juce::String& file, const juce::Font& font,
                                float maxWidth = std::numeric_limits<float>::infinity());
+
+// `text` as one line of `font` no wider than `maxWidth`: whole when it fits,
+// else cut and ending with an ellipsis (three dots in a font without one).
+juce::String fittedToWidth(const juce::String& text, const juce::Font& font, float maxWidth);
 
 } // namespace zq

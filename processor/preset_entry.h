@@ -8,8 +8,8 @@
 struct PresetEntry {
     juce::String name;     // shown in menus and given to the host
     juce::String category; // menu category
-    juce::var data;        // a factory entry's parsed preset document, kept for loading
-    juce::String text;     // a user entry's file text as the scan read it, parsed when loaded
+    juce::var data;        // a factory entry's parsed preset document, kept for loading; a user
+                           // entry's file is read when the entry is loaded
     bool factory = false;  // compiled into the program
     juce::String file;     // full path of a user preset file; empty for factory entries
     // The same path as the file system names it (UTF-8 on Windows): `file`

@@ -60,6 +60,11 @@ bool isPresetFile(const juce::File& file)
     return isPresetFileName(file.getFileName().toStdString()) && !file.isHidden() && file.existsAsFile();
 }
 
+FileStamp stampOf(const juce::File& file)
+{
+    return {file.getSize(), file.getLastModificationTime().toMilliseconds(), file.getCreationTime().toMilliseconds()};
+}
+
 bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
 {
     const juce::File file(preset.path);
@@ -74,6 +79,15 @@ bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
     return bytes.getSize() <= maxJsonBytes;
 }
 #else
+FileStamp stampOf(const struct stat& info)
+{
+    constexpr std::int64_t billion = 1000000000;
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * billion + info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_ctim.tv_sec) * billion + info.st_ctim.tv_nsec};
+}
+
 bool readPresetBytes(const PresetFile& preset, juce::MemoryBlock& bytes)
 {
     // A pipe put in a file's place since the listing never blocks; only a
@@ -97,7 +111,7 @@ std::vector<PresetFile> findPresetFiles(const juce::File& folder)
         return files;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
         if (isPresetFile(file))
-            files.push_back(presetFileAt(file));
+            files.push_back({file.getFullPathName(), file.getFullPathName().toStdString(), stampOf(file)});
 #else
     // The framework's listing makes text of every name it finds without a
     // check, which writes past its buffer for some names that are not UTF-8.
@@ -118,6 +132,7 @@ std::vector<PresetFile> findPresetFiles(const juce::File& folder)
         if (::stat(file.bytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         file.path = folderPath + textOfName(name);
+        file.stamp = stampOf(info);
         files.push_back(std::move(file));
     }
     ::closedir(dir);
@@ -159,6 +174,11 @@ std::optional<juce::String> listedPresetName(const juce::String& text, const Pre
     const juce::var document = parseJsonRootKey(text, "name");
     if (!document.isObject()) // true for objects and arrays alike
         return std::nullopt;
+    return presetNameIn(document, file);
+}
+
+juce::String presetNameIn(const juce::var& document, const PresetFile& file)
+{
     // A "name" that is not a text, or holds nothing to show, gives way to the file's.
     const juce::var name = document.isArray() ? juce::var() : document.getProperty("name", {});
     if (name.isString() && name.toString().trim().isNotEmpty())

@@ -3,16 +3,26 @@
 // how one is read, what a preset name becomes as a file name, and how a
 // preset is written so that a failed write never costs the earlier file.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <juce_core/juce_core.h>
 
+// What tells one state of a file from another: outside Windows its device,
+// inode, size and the times of its last change of content and of inode (to
+// the nanosecond; a write changes the last, whatever times a program sets),
+// on Windows its size and the times it was last written and made. A file
+// written or replaced since has another.
+using FileStamp = std::array<std::int64_t, 5>;
+
 // One file of the user preset folder.
 struct PresetFile {
     juce::String path; // the full path as text: a name that is not UTF-8 read as Windows-1252, whole
     std::string bytes; // the full path as the file system names it (UTF-8 on Windows), to open the file by
+    FileStamp stamp{}; // the file as findPresetFiles found it
 };
 
 // A path of the program's own making, which is always text.
@@ -22,8 +32,8 @@ PresetFile presetFileAt(const juce::File& file);
 // regular files (following links; no folder, device or pipe) whose names end
 // in ".json" by the platform's case rule and that are not hidden (the hidden
 // temporary file of a save in progress never shows), sorted by full path
-// without regard to case. Outside Windows the folder is read by its bytes, and
-// no name becomes text before it has been checked.
+// without regard to case, each with its stamp. Outside Windows the folder is
+// read by its bytes, and no name becomes text before it has been checked.
 std::vector<PresetFile> findPresetFiles(const juce::File& folder);
 
 // The text of a preset file, decoded; empty when the file is no regular file,
@@ -37,11 +47,14 @@ juce::String fileNameWithoutExtension(const PresetFile& file);
 
 // The name the preset list shows for a user preset file whose text is
 // `text`; nothing when the list does not take it (the text is no JSON object
-// or array). It is the document's "name", or the file's name without its
-// extension when the key is absent, is not a text or holds only blanks, or
-// the document is an array; cut to maxPresetNameLength characters. Only the
-// name is parsed, the rest of the text checked.
+// or array). Only the name is parsed, the rest of the text checked.
 std::optional<juce::String> listedPresetName(const juce::String& text, const PresetFile& file);
+
+// The name the preset list shows for `document`, a JSON object or array read
+// from `file`: the document's "name", or the file's name without its
+// extension when the key is absent, is not a text or holds only blanks, or
+// the document is an array; cut to maxPresetNameLength characters.
+juce::String presetNameIn(const juce::var& document, const PresetFile& file);
 
 // The file name (without ".json") that a preset name is saved under: the
 // framework's legal file name made from it, without control characters, code

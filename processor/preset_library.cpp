@@ -10,7 +10,9 @@
 
 #include "panel_resources.h"
 #include "preset_files.h"
+#include "preset_listing.h"
 #include "safe_json.h"
+#include "shown_names.h"
 #include "system_text.h"
 #include "user_config_folder.h"
 #include "zq48_processor.h"
@@ -63,23 +65,42 @@ void ZQ48Processor::rescanUserPresets()
 {
     presets.erase(std::remove_if(presets.begin(), presets.end(), [](const PresetEntry& e) { return !e.factory; }),
                   presets.end());
-    for (const auto& file : findPresetFiles(getUserPresetFolder())) {
-        // The list needs only the name: the text is checked whole but parsed
-        // when the entry is loaded, and kept, so that a file changed after
-        // the scan is seen only after the next one.
-        const juce::String text = readPresetText(file);
-        const auto name = listedPresetName(text, file);
-        if (!name)
-            continue;
+    // The list keeps the names only; a file is read again when its entry is loaded.
+    for (const auto& listed : listUserPresets(getUserPresetFolder())) {
         PresetEntry entry;
-        entry.name = *name;
+        entry.name = listed.name;
         entry.category = "User";
-        entry.text = text;
         entry.factory = false;
-        entry.file = file.path;
-        entry.fileBytes = file.bytes;
+        entry.file = listed.file.path;
+        entry.fileBytes = listed.file.bytes;
         presets.push_back(std::move(entry));
     }
+}
+
+std::optional<juce::var> ZQ48Processor::presetDocument(size_t index)
+{
+    PresetEntry& entry = presets[index];
+    if (entry.factory)
+        return entry.data;
+    // The file as it is now, whatever it held when the list was made.
+    const PresetFile file{entry.file, entry.fileBytes};
+    const juce::var document = parseJsonSafely(readPresetText(file));
+    if (!document.isObject()) { // true for objects and arrays alike
+        // Gone, or no longer a preset: the list no longer shows it.
+        presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
+        if (currentProgram > static_cast<int>(index))
+            --currentProgram; // the same entry as before
+        currentProgram = std::min(currentProgram, static_cast<int>(presets.size()) - 1);
+        notifyUi(patchChanged);
+        hostNotices.post(HostNotices::programs);
+        return std::nullopt;
+    }
+    const juce::String name = presetNameIn(document, file);
+    if (name != entry.name) {
+        entry.name = name; // the list shows what the file holds now
+        hostNotices.post(HostNotices::programs);
+    }
+    return document;
 }
 
 int ZQ48Processor::getNumPrograms()
@@ -105,8 +126,9 @@ void ZQ48Processor::setCurrentProgram(int index)
 
 const juce::String ZQ48Processor::getProgramName(int index)
 {
+    // The name as the editor's menu shows it: one line, never blank.
     if (index >= 0 && index < static_cast<int>(presets.size()))
-        return presets[static_cast<size_t>(index)].name;
+        return presetShownName(presets[static_cast<size_t>(index)].name, presets[static_cast<size_t>(index)].file);
     return "Init";
 }
 
@@ -119,9 +141,12 @@ void ZQ48Processor::loadProgram(int index, ChangeBy by)
 {
     if (index < 0 || index >= static_cast<int>(presets.size()))
         return;
+    const std::optional<juce::var> read = presetDocument(static_cast<size_t>(index));
+    if (!read)
+        return; // a user preset whose file holds none any more: gone from the list, the sound stays
+    const juce::var& document = *read;
     currentProgram = index;
     const PresetEntry& entry = presets[static_cast<size_t>(index)];
-    const juce::var document = entry.factory ? entry.data : parseJsonSafely(entry.text);
     Patch patch = Patch::fromVar(document);
     if (!entry.factory && !document.isArray())
         patch.name = entry.name; // the name the list shows, the file's own when the document has none

@@ -1,5 +1,6 @@
 #include "safe_json.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -16,7 +17,7 @@ using Refusal = JsonRefusal;
 class JsonChecker {
   public:
     JsonChecker(const juce::String& text, int maxDepth, const char* key)
-        : p(text.getCharPointer()), depthLimit(maxDepth), rootKey(key)
+        : textStart(text.toRawUTF8()), p(text.getCharPointer()), depthLimit(maxDepth), rootKey(key)
     {
     }
 
@@ -52,6 +53,7 @@ class JsonChecker {
 
     juce::juce_wchar opening = 0;
     juce::CharPointer_UTF8 rootValueStart{nullptr}, rootValueEnd{nullptr}; // null when the key was not found
+    std::vector<JsonNumberEdit> edits;
 
   private:
     enum class Next { keyOrEnd, valueOrEnd, commaOrEnd, done };
@@ -60,6 +62,7 @@ class JsonChecker {
         int keys;
     };
 
+    const char* const textStart;
     juce::CharPointer_UTF8 p;
     const int depthLimit;
     const char* const rootKey;
@@ -189,31 +192,117 @@ class JsonChecker {
         }
     }
 
-    // The reader's parseNumber, at its first digit: digits up to a blank,
-    // ',', '}', ']' or the end, or from '.', 'e' or 'E' on whatever the
-    // framework's reading of a floating-point number takes.
+    // A run of digits, read past.
+    struct Digits {
+        int count = 0;
+        int significant = 0;                              // from the first that is not 0 on
+        juce::CharPointer_UTF8 firstSignificant{nullptr}; // where they begin
+    };
+
+    Digits digits()
+    {
+        Digits run;
+        for (; isDigit(*p); ++p, ++run.count)
+            if (run.significant > 0 || *p != '0')
+                if (run.significant++ == 0)
+                    run.firstSignificant = p;
+        return run;
+    }
+
+    // Beyond what a signed 64-bit integer holds, either side of zero.
+    static bool beyond64Bits(const Digits& run)
+    {
+        constexpr std::string_view largest = "9223372036854775807";
+        return run.significant > static_cast<int>(largest.size()) ||
+               (run.significant == static_cast<int>(largest.size()) &&
+                std::string_view(run.firstSignificant.getAddress(), largest.size()) > largest);
+    }
+
+    // A number's exponent: 'e' or 'E', a sign and digits. Without digits
+    // the framework's reading of a floating-point number gives the 'e' back,
+    // but MinGW's keeps it and its sign and reads the exponent 0.
+    struct Exponent {
+        juce::CharPointer_UTF8 letter{nullptr}; // where it begins, or the number's end when there is none
+        bool negative = false;
+        Digits digits;
+
+        // Its value, as large as may be written when it has more digits.
+        juce::int64 value() const
+        {
+            if (digits.significant > 9)
+                return negative ? -largestWritten : largestWritten;
+            juce::int64 magnitude = 0;
+            auto digit = digits.firstSignificant;
+            for (int i = 0; i < digits.significant; ++i)
+                magnitude = magnitude * 10 + (digit.getAndAdvance() - '0');
+            return negative ? -magnitude : magnitude;
+        }
+    };
+    static constexpr juce::int64 largestWritten = 999999999; // nine digits: never beyond 32 bits when summed
+
+    Exponent exponent()
+    {
+        Exponent e;
+        e.letter = p;
+        if (*p != 'e' && *p != 'E')
+            return e;
+        ++p;
+        if (*p == '+' || *p == '-')
+            e.negative = *p++ == '-';
+        e.digits = digits();
+#if !JUCE_MINGW
+        if (e.digits.count == 0)
+            p = e.letter;
+#endif
+        return e;
+    }
+
+    // Notes that the text from `from` up to `to` is to be read as `replacement`.
+    void edit(juce::CharPointer_UTF8 from, juce::CharPointer_UTF8 to, std::string replacement)
+    {
+        edits.push_back({static_cast<size_t>(from.getAddress() - textStart),
+                         static_cast<size_t>(to.getAddress() - from.getAddress()), std::move(replacement)});
+    }
+
+    // The reader's parseNumber, at its first digit: it sums digits up to a
+    // blank, ',', '}', ']' or the end into a 64-bit integer, which is the
+    // number, and up to '.', 'e' or 'E' too, where the framework's reading of
+    // a floating-point number takes over: digits, a point and digits, an
+    // exponent. Notes how to write the numbers it would misread (checkJson).
     Refusal number()
     {
-        const auto start = p;
-        p.getAndAdvance();
-        for (;;) {
-            const auto last = p;
-            const juce::juce_wchar c = p.getAndAdvance();
-            if (isDigit(c))
-                continue;
-            if (c == 'e' || c == 'E' || c == '.') {
-                if (++fractions > maxJsonFractions)
-                    return Refusal::tooMany;
-                p = start;
-                juce::CharacterFunctions::readDoubleValue(p);
-                return Refusal::none;
-            }
-            if (juce::CharacterFunctions::isWhitespace(c) || c == ',' || c == '}' || c == ']' || c == 0) {
-                p = last;
-                return Refusal::none;
-            }
-            return Refusal::notJson;
+        const Digits whole = digits();
+        const juce::juce_wchar c = *p;
+        const bool floating = c == '.' || c == 'e' || c == 'E';
+        const bool wide = beyond64Bits(whole);
+        if ((floating || wide) && ++fractions > maxJsonFractions)
+            return Refusal::tooMany;
+        bool zero = whole.significant == 0;
+        juce::CharPointer_UTF8 point{nullptr};
+        if (*p == '.') {
+            point = p++;
+            zero = digits().significant == 0 && zero;
         }
+        const Exponent e = exponent();
+        if (zero) {
+            if (e.digits.significant > 0)
+                edit(e.letter, p, "e0");
+        } else if (wide) {
+            // The point after the first digit, the exponent raised to match.
+            const auto afterFirst = whole.firstSignificant + 1;
+            edit(afterFirst, afterFirst, ".");
+            if (point.getAddress() != nullptr)
+                edit(point, point + 1, {});
+            const juce::int64 raised = std::clamp(e.value() + whole.significant - 1, -largestWritten, largestWritten);
+            edit(e.letter, p, std::string("e").append(std::to_string(raised)));
+        } else if (e.digits.significant > 9) {
+            edit(e.letter, p, e.negative ? "e-999999999" : "e999999999");
+        }
+        // Written so even where the reader fails after the digits, which it
+        // sums first.
+        if (!floating && !(juce::CharacterFunctions::isWhitespace(c) || c == ',' || c == '}' || c == ']' || c == 0))
+            return Refusal::notJson;
+        return Refusal::none;
     }
 
     // In an object, at its start or after a comma: a key and its value, or '}'.
@@ -325,6 +414,7 @@ JsonCheck checkJson(const juce::String& text, const char* rootKey)
     check.opening = checker.opening;
     if (check.result.wasOk() && checker.rootValueEnd.getAddress() != nullptr)
         check.rootValue = juce::String(checker.rootValueStart, checker.rootValueEnd);
+    check.numberEdits = std::move(checker.edits);
     return check;
 }
 
@@ -414,14 +504,31 @@ juce::String joinSurrogateEscapes(const juce::String& text)
     return out.toUTF8();
 }
 
+juce::String jsonTextForReader(const juce::String& text, const JsonCheck& check)
+{
+    if (check.numberEdits.empty())
+        return joinSurrogateEscapes(text);
+    const char* const bytes = text.toRawUTF8();
+    juce::MemoryOutputStream out(text.getNumBytesAsUTF8() + 16 * check.numberEdits.size());
+    size_t done = 0;
+    for (const JsonNumberEdit& e : check.numberEdits) {
+        out.write(bytes + done, e.at - done);
+        out.write(e.replacement.data(), e.replacement.size());
+        done = e.at + e.length;
+    }
+    out.write(bytes + done, text.getNumBytesAsUTF8() - done);
+    return joinSurrogateEscapes(out.toUTF8());
+}
+
 juce::Result parseJsonSafely(const juce::String& text, juce::var& result, size_t maxBytes)
 {
     result = juce::var();
     if (text.getNumBytesAsUTF8() > maxBytes)
         return juce::Result::fail("larger than " + juce::String(static_cast<juce::int64>(maxBytes)) + " bytes");
-    if (const JsonCheck check = checkJson(text); check.result.failed())
+    const JsonCheck check = checkJson(text);
+    if (check.result.failed())
         return check.result;
-    return juce::JSON::parse(joinSurrogateEscapes(text), result);
+    return juce::JSON::parse(jsonTextForReader(text, check), result);
 }
 
 juce::var parseJsonSafely(const juce::String& text)

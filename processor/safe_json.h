@@ -11,6 +11,8 @@
 // reader would take a text at all.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -48,12 +50,22 @@ enum class JsonRefusal {
     tooMany,           // beyond one of the bounds above
 };
 
+// A piece of a number's text that the framework's reader would misread, and
+// the text it reads right in its place: `length` bytes from byte `at` of the
+// text's UTF-8 (none for an insertion).
+struct JsonNumberEdit {
+    size_t at = 0;
+    size_t length = 0;
+    std::string replacement;
+};
+
 // What checkJson found out about a text.
 struct JsonCheck {
     JsonRefusal refusal = JsonRefusal::none;
     juce::Result result = juce::Result::ok(); // the refusal in words
     juce::juce_wchar opening = 0;             // '{' or '[' opening the first value; 0 for a text of blanks
     juce::String rootValue;                   // the text of the value the root object gives the key asked for
+    std::vector<JsonNumberEdit> numberEdits;  // in the order of the text, up to where the check stopped
 };
 
 // Reads `text` as the framework's reader would, without making anything of
@@ -65,10 +77,35 @@ struct JsonCheck {
 // `rootKey` is given and the first value is an object, `rootValue` is the
 // text of the value its last key of that name has, as the reader keeps the
 // last. Takes time in proportion to the text's length.
+//
+// It also finds the numbers that the reader would misread, and notes how
+// each is to be written so that the reader takes it as the value it is
+// (jsonTextForReader):
+// - The reader sums the digits before a number's point or exponent in a
+//   64-bit integer, even where it then reads the number as a floating-point
+//   one: a number whose digits there are beyond 64 bits (beyond
+//   9223372036854775807 either side of zero) is written with its point
+//   after its first digit and its exponent raised to match (and counts as a
+//   number with an exponent for the bounds above). Its reading of a
+//   floating-point number then no longer counts the digits it drops into an
+//   exponent of three digits, which it wrote wrong from a thousand on.
+// - It sums an exponent in a 32-bit integer: an exponent of more than nine
+//   digits (leading zeros aside) becomes 999999999 with its sign, the number
+//   then being infinite or zero as it is, since a text of 2 MB cannot hold
+//   a billion digits. So does a raised exponent beyond that.
+// - It takes a number whose digits are all 0 for infinite under an exponent
+//   beyond 310: such a number's exponent becomes 0.
 JsonCheck checkJson(const juce::String& text, const char* rootKey = nullptr);
 
-// Parses `text` into `result` (void when the text is empty), surrogate pairs
-// joined (joinSurrogateEscapes). Fails without calling the framework's reader
+// The text that the framework's reader is given for `text`, which `check`
+// was made of: its numbers as the check's edits write them, surrogate pairs
+// joined (joinSurrogateEscapes). The same text when there is nothing to
+// change. A text the check refused for its syntax alone is refused by the
+// reader at the same place.
+juce::String jsonTextForReader(const juce::String& text, const JsonCheck& check);
+
+// Parses `text` into `result` (void when the text is empty), as
+// jsonTextForReader writes it. Fails without calling the framework's reader
 // when the text is larger than `maxBytes` or checkJson refuses it.
 juce::Result parseJsonSafely(const juce::String& text, juce::var& result, size_t maxBytes = maxJsonBytes);
 

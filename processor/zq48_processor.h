@@ -83,6 +83,13 @@ class ZQ48Processor : public juce::AudioProcessor {
     // replaces without a question.
     static std::optional<juce::String> presetReplacedBySave(const juce::String& name);
 
+    // The document that loading entry `index` applies: a factory entry's own,
+    // a user entry's file read now. A user file that holds another name than
+    // the list shows renames its entry; one gone or no longer a preset takes
+    // its entry out of the list and gives nothing. The host hears of a
+    // changed list. Message thread.
+    std::optional<juce::var> presetDocument(size_t index);
+
     // RANDOM: rolls the controls of the basic voice and applies the result as
     // "Random". Message thread.
     void randomisePatch();

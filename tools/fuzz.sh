@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer and AddressSanitizer (JUCE
-# included) in build-fuzz/ and runs each for a bounded time, starting from its
-# seed corpus in tests/fuzz/corpus (the preset reader also from the factory
-# presets). A crash, a sanitizer report or a broken round trip fails the run;
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and the
+# check for signed integers that overflow (JUCE included) in build-fuzz/ and
+# runs each for a bounded time, starting from its seed corpus in
+# tests/fuzz/corpus (the preset reader also from the factory presets). A crash, a sanitizer report or a broken round trip fails the run;
 # the input that caused it is left in build-fuzz/.
 #   tools/fuzz.sh [seconds per target, default 45]
 set -euo pipefail

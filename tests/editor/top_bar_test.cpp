@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "control_lookup.h"
+#include "editor_test_support.h"
+#include "patch.h"
 #include "synthetic_events.h"
 #include "top_bar.h"
 #include "zq48_processor.h"
@@ -37,6 +39,21 @@ struct Bar {
     juce::String shown() { return presetButton().getButtonText(); }
     void clickOn(const juce::String& text) { click(bar, button(text).getBounds().getCentre()); }
 };
+
+// An entry of the test's own for the list, which loads a document of its name
+// as a factory entry loads its own (a user entry would read its file).
+PresetEntry entryNamed(const juce::String& name, const juce::String& category, const juce::String& file = {})
+{
+    PresetEntry entry;
+    entry.name = name;
+    entry.category = category;
+    entry.file = file;
+    entry.factory = true;
+    auto* document = new juce::DynamicObject();
+    document->setProperty("name", name);
+    entry.data = juce::var(document);
+    return entry;
+}
 
 // The items of a menu as "text|id|enabled|ticked", submenus as "text>" followed by their items.
 void listItems(const juce::PopupMenu& menu, juce::StringArray& out, const juce::String& indent = {})
@@ -152,10 +169,7 @@ TEST(TopBar, PresetMenuOrderCategoriesAndIds)
 
     // User presets come last under "User"; an entry without a category goes
     // to "Other", placed where the first such entry occurs.
-    PresetEntry user;
-    user.name = "Mine";
-    user.category = "User";
-    b.processor.presets.push_back(user);
+    b.processor.presets.push_back(entryNamed("Mine", "User"));
     PresetEntry bare;
     bare.name = "Loose";
     b.processor.presets.insert(b.processor.presets.begin() + 3, bare);
@@ -201,13 +215,8 @@ TEST(TopBar, PresetMenuShowsEveryNameOnOneLineAndNeverBlank)
         {" ", "/u/ .json", ".json", "USER   .json"},
         {longName, "/u/long.json", {}, "USER   " + longName},
     };
-    for (const auto& c : cases) {
-        PresetEntry entry;
-        entry.name = c.name;
-        entry.category = "User";
-        entry.file = c.file;
-        b.processor.presets.push_back(entry);
-    }
+    for (const auto& c : cases)
+        b.processor.presets.push_back(entryNamed(c.name, "User", c.file));
     juce::StringArray items;
     listItems(b.bar.buildPresetMenu(), items);
     const int user = items.indexOf("User>");
@@ -330,6 +339,55 @@ TEST(TopBar, Painting)
         b.bar.paintEntireComponent(g, true);
     }
     EXPECT_GT(image.getPixelAt(settingsAt.x, settingsAt.y).getBrightness(), off.getBrightness());
+}
+
+// A name too long for the preset button is drawn on one line at the
+// letters' own height, cut with an ellipsis as the menu cuts it.
+TEST(TopBar, ALongNameIsDrawnOnOneLineCutWithAnEllipsis)
+{
+    Bar b;
+    b.processor.presets.push_back(entryNamed("Long name", "User"));
+    b.processor.presets.push_back(
+        entryNamed(juce::String::repeatedString("Long name ", 26).substring(0, maxPresetNameLength), "User"));
+    // The lettering on the preset button: its first and last rows, its last
+    // column, and how many rows the last few columns ink.
+    struct Lettering {
+        int top = -1, bottom = -1, right = -1, rowsAtTheEnd = 0;
+    };
+    const auto area = b.presetButton().getBounds().reduced(3);
+    juce::Image image(juce::Image::RGB, 1800, 46, true);
+    const auto letteringOf = [&](int program) {
+        b.processor.loadProgram(program);
+        {
+            juce::Graphics g(image);
+            b.bar.paintEntireComponent(g, true);
+        }
+        const auto inked = [&](int x, int y) { return image.getPixelAt(x, y).getBrightness() > 0.4f; };
+        Lettering l;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (inked(x, y)) {
+                    l.top = l.top < 0 ? y : l.top;
+                    l.bottom = y;
+                    l.right = std::max(l.right, x);
+                }
+        for (int y = l.top; y <= l.bottom; ++y)
+            for (int x = l.right - 6; x <= l.right; ++x)
+                if (inked(x, y)) {
+                    ++l.rowsAtTheEnd;
+                    break;
+                }
+        return l;
+    };
+    const Lettering shortName = letteringOf(32), longName = letteringOf(33);
+    writePicture(image, "top_bar_long_name.png");
+    ASSERT_GE(shortName.top, 0);
+    EXPECT_EQ(longName.top, shortName.top) << "one line, as tall as the short name's";
+    EXPECT_EQ(longName.bottom, shortName.bottom);
+    EXPECT_GT(longName.right, area.getRight() - 12) << "as much as fits";
+    EXPECT_LE(longName.rowsAtTheEnd, 3) << "the ellipsis's dots end it";
+    EXPECT_GT(shortName.rowsAtTheEnd, 3) << "a letter ends the short name";
+    EXPECT_EQ(b.shown(), "USER   " + b.processor.presets[33].name) << "the button holds the whole name";
 }
 
 TEST(BarLookAndFeel, FontsAndColours)

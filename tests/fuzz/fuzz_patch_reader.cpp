@@ -5,8 +5,9 @@
 // longer than their bounds), the reader takes whatever the writer makes of
 // it, and what it reads back is the same patch: writing and reading again
 // changes nothing more. The check before the framework's reader gives that
-// reader's own verdict, and a document's name read alone, as the preset list
-// reads it, is the name the whole document gives.
+// reader's own verdict, the text that reader is given holds no number it
+// would misread, and a document's name read alone, as the preset list reads
+// it, is the name the whole document gives.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +63,8 @@ bool withinBounds(const Patch& patch)
 }
 
 // Whether the check before the framework's reader lets through exactly what
-// that reader takes, and the name read alone is the whole document's.
+// that reader takes, the text the reader is given holds no number it would
+// misread, and the name read alone is the whole document's.
 bool checkAgreesWithTheReader(const juce::String& text)
 {
     const JsonCheck check = checkJson(text);
@@ -70,8 +72,11 @@ bool checkAgreesWithTheReader(const juce::String& text)
     // check takes or refuses for their syntax, which it follows.
     if (check.refusal != JsonRefusal::none && check.refusal != JsonRefusal::notJson)
         return true;
+    const juce::String forReader = jsonTextForReader(text, check);
+    if (check.result.wasOk() && !checkJson(forReader).numberEdits.empty())
+        return false;
     juce::var framework;
-    if (juce::JSON::parse(joinSurrogateEscapes(text), framework).wasOk() != check.result.wasOk())
+    if (juce::JSON::parse(forReader, framework).wasOk() != check.result.wasOk())
         return false;
     const juce::var listed = parseJsonRootKey(text, "name");
     return listed.isObject() == framework.isObject() &&

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control_lookup.h"
+#include "hostile_numbers.h"
 #include "processor_test_support.h"
 #include "state_blob.h"
 
@@ -441,6 +442,22 @@ TEST(HostState, PartsFallBackOneByOne)
     ASSERT_EQ(p.getCables().size(), 1u);
     EXPECT_EQ(p.getCables()[0].src, jackIndex("vco3_saw"));
     EXPECT_EQ(p.getCables()[0].colour, "green");
+}
+
+// The cord list is read as a preset's: a number the framework's reader would
+// misread is read as the value it is, and the cords around it stay.
+TEST(HostState, CordsAreRestoredWhateverNumbersTheirListHolds)
+{
+    ZQ48Processor p;
+    for (const auto& n : hostileNumbers()) {
+        p.setCables({});
+        juce::XmlElement root("ZQ48");
+        root.setAttribute("cables", R"([{"src": "vco3_saw", "dst": "vcf2_in", "color": "green", "n": )" +
+                                        juce::String(n.text) + "}]");
+        restore(p, framed(root.toString(juce::XmlElement::TextFormat().singleLine())));
+        ASSERT_EQ(p.getCables().size(), 1u) << n.text.substr(0, 40);
+        EXPECT_EQ(p.getCables()[0].colour, "green");
+    }
 }
 
 TEST(HostState, MidiMapPiecesAreRestoredUnderTheRulesOfLearning)

@@ -13,15 +13,18 @@
 #include <string_view>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "control_lookup.h"
 #include "hostile_names.h"
+#include "hostile_numbers.h"
 #include "preset_files.h"
 #include "processor_test_support.h"
 #include "safe_json.h"
+#include "shown_names.h"
 #include "system_text.h"
 #include "user_config_folder.h"
 
@@ -338,6 +341,23 @@ TEST_F(UserPresets, ListedAfterTheFactoryPresetsSortedByPath)
     EXPECT_EQ(plain(p, "monitor"), controlDefs[findControlIndex(std::string_view("monitor"))].defaultValue);
 }
 
+// A number the framework's reader would misread is read as the value it is,
+// then limited to the control's range as any other.
+TEST_F(UserPresets, AControlTakesTheNumberAPresetGivesItLimitedToItsRange)
+{
+    const auto numbers = hostileNumbers();
+    for (size_t k = 0; k < numbers.size(); ++k)
+        write("n" + juce::String(k).paddedLeft('0', 2) + ".json",
+              R"({"panel": {"vcf1_cutoff": )" + juce::String(numbers[k].text) + "}}");
+    ZQ48Processor p;
+    ASSERT_EQ(p.presets.size(), 32 + numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        p.setParameterValue("vcf1_cutoff", 0.3f);
+        p.loadProgram(static_cast<int>(32 + k));
+        EXPECT_EQ(plain(p, "vcf1_cutoff"), numbers[k].cutoff) << numbers[k].text.substr(0, 40);
+    }
+}
+
 TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
 {
     write("blank.json", R"({"name": "   "})");
@@ -356,6 +376,40 @@ TEST_F(UserPresets, ANameThatIsEmptyOrNotATextGivesWayToTheFileName)
         // Loaded, it shows the name the list shows.
         p.loadProgram(32 + i);
         EXPECT_EQ(p.presetName.get(), names[i]);
+    }
+}
+
+// The host gets each program's name as the editor's menu shows it: on one
+// line, without control characters or code points that are no characters,
+// and never blank.
+TEST_F(UserPresets, TheHostGetsEveryNameOnOneLineAndNeverBlank)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* host; // UTF-8
+    };
+    const Case cases[] = {
+        {"bell.json", R"({"name": "\u0007\u0008"})", "bell"},
+        {"lines.json", R"({"name": "line one\nline two"})", "line one line two"},
+        {"tab.json", R"({"name": "tab\there\r\nend\u007f"})", "tab here  end"},
+        {"separators.json", R"({"name": "next\u0085line \u2028para\u2029graph"})", "next line  para graph"},
+        {"noncharacter.json", R"({"name": "no\uffffcharacter\ufdd0"})", "no character"},
+        {"padded.json", R"({"name": "  padded  "})", "padded"},
+        {"letters.json", R"({"name": "\u00c0 la carte \u20ac"})", "\xc3\x80 la carte \xe2\x82\xac"},
+        {" .json", "{}", ".json"},
+    };
+    for (const auto& c : cases)
+        write(c.file, c.text);
+    ZQ48Processor p;
+    ASSERT_EQ(p.presets.size(), 32 + std::size(cases));
+    for (const auto& c : cases) {
+        const auto entry = std::find_if(p.presets.begin(), p.presets.end(), [&](const PresetEntry& e) {
+            return juce::File(e.file).getFileName() == c.file;
+        });
+        ASSERT_NE(entry, p.presets.end()) << c.file;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(entry - p.presets.begin())), juce::String::fromUTF8(c.host))
+            << c.file;
     }
 }
 
@@ -409,7 +463,7 @@ TEST_F(UserPresets, FileNamesThatAreNotUtf8AreListedWholeAndLoadTheirDocuments)
         const auto k = static_cast<size_t>(c - cases.begin());
         seen[k] = true;
         EXPECT_EQ(e.name, juce::String::fromUTF8(c->name)) << k;
-        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), e.name) << k;
+        EXPECT_EQ(p.getProgramName(static_cast<int>(i)), presetShownName(e.name, e.file)) << k;
         EXPECT_EQ(e.file, folder.getFullPathName() + "/" + e.name + ".json") << k;
         p.loadProgram(static_cast<int>(i));
         EXPECT_EQ(p.presetName.get(), e.name) << k;
@@ -577,21 +631,104 @@ TEST_F(UserPresets, ANameLongerThanAPatchKeepsIsSavedCut)
         << "saving it again replaces it without a question";
 }
 
-// An entry keeps its file's text from the scan: a file changed after it
-// loads as it was until the next rescan.
-TEST_F(UserPresets, AFileChangedAfterTheScanLoadsAsItWasUntilTheNextRescan)
+// The list keeps each file's name only, and reads the file when its entry is
+// chosen: what the file holds then loads, and the list shows its name. A file
+// that holds no preset any more loads nothing and leaves the list; the
+// current program stays on its entry.
+TEST_F(UserPresets, AChosenFileIsReadAsItIsNow)
 {
-    write("a.json", R"({"name": "Before", "panel": {"vcf1_cutoff": 0.25}})");
-    ZQ48Processor p;
-    write("a.json", R"({"name": "After", "panel": {"vcf1_cutoff": 0.75}})");
-    p.loadProgram(32);
-    EXPECT_EQ(p.presetName.get(), "Before");
-    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.25f);
-    p.rescanUserPresets();
-    EXPECT_EQ(p.getProgramName(32), "After");
-    p.loadProgram(32);
-    EXPECT_EQ(p.presetName.get(), "After");
-    EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.75f);
+    const juce::String after = R"({"name": "After", "panel": {"vcf1_cutoff": 0.75}})";
+    struct Case {
+        const char* what;
+        std::function<void(const juce::File&)> change;
+        const char* listed; // the name the list shows then; nullptr when it leaves the list and nothing loads
+        const char* loads;  // the name loaded
+        float cutoff;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](const juce::File&) {}, "Before", "Before", 0.25f},
+        {"rewritten", [&](const juce::File& f) { f.replaceWithText(after); }, "After", "After", 0.75f},
+        {"without a name now", [](const juce::File& f) { f.replaceWithText(R"({"panel": {"vcf1_cutoff": 0.75}})"); },
+         "b", "b", 0.75f},
+        {"an array now", [](const juce::File& f) { f.replaceWithText("[]"); }, "b", "Init",
+         controlDefs[105].defaultValue},
+        {"deleted", [](const juce::File& f) { f.deleteFile(); }, nullptr, nullptr, 0},
+        {"no JSON now", [](const juce::File& f) { f.replaceWithText("{\"name\": "); }, nullptr, nullptr, 0},
+        {"a number now", [](const juce::File& f) { f.replaceWithText("12"); }, nullptr, nullptr, 0},
+        {"larger than 2 MB",
+         [](const juce::File& f) {
+             f.replaceWithText("{\"pad\": \"" + juce::String::repeatedString("x", static_cast<int>(maxJsonBytes)) +
+                               "\"}");
+         },
+         nullptr, nullptr, 0},
+        {"a folder in its place",
+         [](const juce::File& f) {
+             f.deleteFile();
+             f.createDirectory();
+         },
+         nullptr, nullptr, 0},
+#if !JUCE_WINDOWS
+        {"a pipe in its place",
+         [](const juce::File& f) {
+             f.deleteFile();
+             mkfifo(f.getFullPathName().toRawUTF8(), 0600);
+         },
+         nullptr, nullptr, 0},
+#endif
+    };
+    for (const auto& c : cases) {
+        folder.getChildFile("b.json").deleteRecursively();
+        write("a.json", R"({"name": "Alpha"})");
+        write("b.json", R"({"name": "Before", "panel": {"vcf1_cutoff": 0.25}})");
+        write("c.json", R"({"name": "Gamma", "panel": {"vcf1_cutoff": 0.9}})");
+        ZQ48Processor p;
+        p.loadProgram(34); // Gamma
+        c.change(folder.getChildFile("b.json"));
+        p.loadProgram(33);
+        if (c.listed != nullptr) {
+            EXPECT_EQ(p.presetName.get(), c.loads) << c.what;
+            EXPECT_EQ(plain(p, "vcf1_cutoff"), c.cutoff) << c.what;
+            EXPECT_EQ(p.getProgramName(33), c.listed) << c.what;
+            EXPECT_EQ(p.getCurrentProgram(), 33) << c.what;
+            EXPECT_EQ(userNames(p), juce::StringArray("Alpha", c.listed, "Gamma")) << c.what;
+        } else {
+            EXPECT_EQ(p.presetName.get(), "Gamma") << c.what;
+            EXPECT_EQ(plain(p, "vcf1_cutoff"), 0.9f) << c.what;
+            EXPECT_EQ(userNames(p), juce::StringArray("Alpha", "Gamma")) << c.what;
+            EXPECT_EQ(p.getCurrentProgram(), 33) << c.what << ": still Gamma";
+        }
+    }
+}
+
+// The list is made from each file's name alone, read once and again only once
+// the file has changed: a file written in place without changing its size or
+// its time is listed anew by a later instance and by a rescan.
+TEST_F(UserPresets, AFileChangedInPlaceIsListedAnew)
+{
+    const juce::File file = write("a.json", R"({"name": "First"})");
+    const std::string path = file.getFullPathName().toStdString();
+    ZQ48Processor first;
+    EXPECT_EQ(userNames(first), juce::StringArray("First"));
+
+#if !JUCE_WINDOWS
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+#endif
+    juce::Thread::sleep(20); // past the file system clock's tick
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 10, SEEK_SET);
+    std::fputs("Other", f);
+    std::fclose(f);
+#if !JUCE_WINDOWS
+    // Its time set back to the nanosecond (Windows tells such a file by its time).
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+#endif
+    ZQ48Processor second;
+    EXPECT_EQ(userNames(second), juce::StringArray("Other"));
+    first.rescanUserPresets();
+    EXPECT_EQ(userNames(first), juce::StringArray("Other"));
 }
 
 TEST_F(UserPresets, RescanKeepsTheFactoryEntriesAndTheSelection)
@@ -650,7 +787,7 @@ TEST_F(UserPresets, SaveWritesSelectsAndShowsThePreset)
     p.setParameterValue("vcf1_cutoff", 0.6f);
     ASSERT_TRUE(p.saveUserPreset("My: Lead"));
     EXPECT_EQ(p.presets.size(), 33u);
-    EXPECT_NEAR(static_cast<double>(Patch::fromVar(parseJsonSafely(p.presets[32].text)).panel[105]), 0.6, 1e-6);
+    EXPECT_NEAR(static_cast<double>(Patch::fromVar(parseJsonSafely(file.loadFileAsString())).panel[105]), 0.6, 1e-6);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
 

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <random>
 #include <string>
 
+#include "hostile_numbers.h"
 #include "processor_test_support.h"
 #include "safe_json.h"
 
@@ -354,5 +356,39 @@ TEST(SafeJson, ARootKeyIsReadAloneAsTheWholeDocumentGivesIt)
         const juce::var whole = parseJsonSafely(text);
         EXPECT_EQ(listed.isObject(), whole.isObject()) << c.text; // arrays count as objects too
         EXPECT_EQ(juce::JSON::toString(listed["name"], true), juce::JSON::toString(whole["name"], true)) << c.text;
+    }
+}
+
+// A number is read as the value it is, however large its digits or its
+// exponent: the reader is given it in a form it reads right, and a text
+// written so holds no number the reader would misread.
+TEST(SafeJson, NumbersAreReadAsTheValuesTheyAre)
+{
+    for (const auto& n : testing_support::hostileNumbers()) {
+        const juce::String text = "[" + juce::String(n.text) + "]";
+        const std::string shown = n.text.substr(0, 40);
+        juce::var read;
+        ASSERT_TRUE(parseJsonSafely(text, read).wasOk()) << shown;
+        const double value = read[0];
+        if (std::isfinite(n.value) && n.value != 0)
+            EXPECT_DOUBLE_EQ(value, n.value) << shown;
+        else
+            EXPECT_EQ(value, n.value) << shown;
+        EXPECT_EQ(std::signbit(value), std::signbit(n.value)) << shown;
+
+        const JsonCheck check = checkJson(text);
+        const juce::String forReader = jsonTextForReader(text, check);
+        EXPECT_TRUE(checkJson(forReader).numberEdits.empty()) << shown;
+        EXPECT_EQ(forReader == text, check.numberEdits.empty()) << shown;
+    }
+    // A number that needs no change leaves the text as it is.
+    EXPECT_TRUE(checkJson("[0.5, -1e-7, 9223372036854775807, 0e0, 1e999999999]").numberEdits.empty());
+    // The reader sums a number's digits before it finds what follows them: a
+    // text refused there is written so too, and the reader refuses it alike.
+    for (const char* text : {"[99999999999999999999x]", "[1e99999999999 2]", "[99999999999999999999.5.5]"}) {
+        const JsonCheck check = checkJson(text);
+        EXPECT_EQ(check.refusal, JsonRefusal::notJson) << text;
+        EXPECT_FALSE(check.numberEdits.empty()) << text;
+        EXPECT_FALSE(frameworkTakes(jsonTextForReader(text, check))) << text;
     }
 }
