@@ -88,9 +88,10 @@ std::optional<juce::var> ZQ48Processor::presetDocument(size_t index)
     if (!document.isObject()) { // true for objects and arrays alike
         // Gone, or no longer a preset: the list no longer shows it.
         presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
-        if (currentProgram > static_cast<int>(index))
-            --currentProgram; // the same entry as before
-        currentProgram = std::min(currentProgram, static_cast<int>(presets.size()) - 1);
+        const int current = currentProgram.load();
+        // The same entry as before, or the last when it was the one gone.
+        currentProgram = std::min(current > static_cast<int>(index) ? current - 1 : current,
+                                  static_cast<int>(presets.size()) - 1);
         notifyUi(patchChanged);
         hostNotices.post(HostNotices::programs);
         return std::nullopt;
