@@ -90,8 +90,8 @@ std::optional<juce::var> ZQ48Processor::presetDocument(size_t index)
         presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
         const int current = currentProgram.load();
         // The same entry as before, or the last when it was the one gone.
-        currentProgram = std::min(current > static_cast<int>(index) ? current - 1 : current,
-                                  static_cast<int>(presets.size()) - 1);
+        currentProgram =
+            std::min(current > static_cast<int>(index) ? current - 1 : current, static_cast<int>(presets.size()) - 1);
         notifyUi(patchChanged);
         hostNotices.post(HostNotices::programs);
         return std::nullopt;
