@@ -1,21 +1,29 @@
 #pragma once
-// Reports of parameter changes that may not have reached the host yet, and
-// their renewal after a state restore. The framework's VST3 layer sends a
-// change made on its message thread to the host at once, and keeps one made
-// on any other thread for the output of the processor's next block, where a
-// newer report of the same parameter takes its place. A host that restores a
-// state before that block (Ardour, reopening a session, first chooses the
-// program last picked in its own list, then hands back the saved state)
-// would receive the program's values after the restored ones and set them
-// again. So every change made off the message thread is noted here, and the
-// first block after a restore reports those parameters again, with the
-// values they hold then: nothing reported before a restore outlives it.
+// What the host hears of parameter changes, so that it holds the values the
+// instrument holds, and nothing reported before a state restore outlives it.
+// The framework's VST3 layer sends a change made on its message thread to
+// the host at once, as an edit, which a host such as Ardour applies at its
+// next cycle; and it keeps one made on any other thread for the output of
+// the processor's next block, where a newer report of the same parameter
+// takes its place. Ardour shows and keeps what it holds when its own program
+// change returns, and gives it back to the plug-in later; and reopening a
+// session, it first chooses the program last picked in its own list, then
+// hands back the saved state, before its next cycle. So:
+// - a program the host chooses off the message thread is also told to the
+//   host at once, as edits through the host's component handler;
+// - the first block after a restore reports again what was changed off the
+//   message thread in the last two blocks;
+// - what went to the host as edits in the last two blocks before a restore
+//   is told again, as edits, with the restored values, before the restore's
+//   call returns.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "host_edit_channel.h"
 
 class HostReports : private juce::AudioProcessorListener {
   public:
@@ -26,8 +34,16 @@ class HostReports : private juce::AudioProcessorListener {
     // what it sets before, no host hears of.
     void listen();
 
-    // A state restore is complete. Any thread.
-    void restored() noexcept;
+    // The host's VST3 component handler, or null.
+    void attachHandler(Steinberg::FUnknown* handler) { edits.attach(handler); }
+
+    // The host's own program change has set the parameters: tells the host
+    // every value as an edit, unless the framework did (on its message thread).
+    void programChosenByHost();
+
+    // A state restore begins, and is complete. On the thread the host restores on.
+    void restoreBegins() noexcept;
+    void restoreEnds();
 
     // At the start of every block, bypassed ones too: after a restore,
     // reports again what was changed off the message thread in the last two
@@ -38,13 +54,22 @@ class HostReports : private juce::AudioProcessorListener {
 
   private:
     static constexpr size_t words = 4; // bits for 256 parameters: the instrument has 229
+    using Bits = std::array<std::uint64_t, words>;
+    using AtomicBits = std::array<std::atomic<std::uint64_t>, words>;
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void noteEdit(int index) noexcept;
 
     juce::AudioProcessor& processor;
-    std::array<std::atomic<std::uint64_t>, words> changedOffThread{}; // since the last block began
-    std::array<std::uint64_t, words> lastBlock{};                     // audio thread: taken as the last block began
-    std::atomic<int> restores{0};
-    int restoresRenewed = 0; // audio thread
+    HostEditChannel edits;
+    std::array<std::uint32_t, words * 64> vst3Ids{}; // each parameter's id for the host
+
+    AtomicBits changedOffThread{}; // since the last block began
+    Bits offThreadLastBlock{};     // audio thread: taken as the last block began
+    std::atomic<int> restores{0};  // completed
+    int restoresRenewed = 0;       // audio thread
+    AtomicBits editedFresh{};      // told to the host as edits since the last block began
+    AtomicBits editedLastBlock{};  // and in the block before
+    Bits editsBeforeRestore{};     // the restoring thread's, between restoreBegins and restoreEnds
 };

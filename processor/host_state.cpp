@@ -88,6 +88,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     juce::ValueTree tree = understoodState(*xml, apvts.state.getType(), paramIds);
     const juce::ScopedLock restoring(stateLock);
 
+    hostReports.restoreBegins();
     std::optional<PatchChange> change(std::in_place, *this);
     const juce::String name = boundedPresetName(tree.getProperty(presetNameProperty, "Init").toString());
     presetName.set(name);
@@ -162,7 +163,7 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
 
     setCables(std::move(cords));
     change.reset();
-    hostReports.restored();
+    hostReports.restoreEnds();
     notifyUi(patchChanged);
     // Nothing to tell the host, which restored the state itself: nothing to
     // save, and the host hands the state to its controller, which takes the

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "panel_resources.h"
 #include "preset_files.h"
@@ -162,23 +160,9 @@ void ZQ48Processor::applyPatch(const Patch& patch)
 void ZQ48Processor::applyPatch(const Patch& patch, ChangeBy by)
 {
     std::optional<PatchChange> change(std::in_place, *this);
-    // The framework's VST3 layer sends a parameter change made on its message
-    // thread to the host at once, as an edit the host applies at its next
-    // cycle, and one made on another thread with the processor's next block,
-    // where a newer report takes its place. The host's own program change is
-    // made off that thread, so that nothing calls back into the host while it
-    // makes it, and so that a state the host restores right after it (Ardour,
-    // reopening a session) is not undone by the program's values arriving
-    // later: that restore renews what waits for the block (HostReports).
-    if (by == ChangeBy::host && juce::MessageManager::existsAndIsCurrentThread()) {
-        try {
-            std::thread([this, &patch] { setPatchParameters(patch); }).join();
-        } catch (const std::system_error&) {
-            setPatchParameters(patch); // no thread to be had: reported at once, as any other change
-        }
-    } else {
-        setPatchParameters(patch);
-    }
+    setPatchParameters(patch);
+    if (by == ChangeBy::host)
+        hostReports.programChosenByHost();
     presetName.set(boundedPresetName(patch.name));
     setCables(patch.cables);
     postToAudio(static_cast<int>(UiMessageType::seqEnd), 0);

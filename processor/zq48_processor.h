@@ -25,7 +25,7 @@
 #include "ui_message.h"
 #include "zq48_engine.h"
 
-class ZQ48Processor : public juce::AudioProcessor {
+class ZQ48Processor : public juce::AudioProcessor, public juce::VST3ClientExtensions {
   public:
     static constexpr int numEngineSettings = 8; // the settings the engine mirrors (SettingValues)
 
@@ -52,6 +52,8 @@ class ZQ48Processor : public juce::AudioProcessor {
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    // The framework's VST3 layer hands over the host's component handler.
+    void setIComponentHandler(Steinberg::FUnknown* handler) override { hostReports.attachHandler(handler); }
 
     // Sets a parameter from a plain value (clamped; a choice rounded halves
     // upward), telling the host. Message thread; an unknown id does nothing.
@@ -196,7 +198,7 @@ class ZQ48Processor : public juce::AudioProcessor {
     // on the message thread and by a restore on the host's thread.
     std::atomic<int> currentProgram{0};
     HostNotices hostNotices{*this}; // program list, program and state changes for the host
-    HostReports hostReports{*this}; // parameter reports the host may still be owed
+    HostReports hostReports{*this}; // what the host hears of parameter changes
 
   private:
     // Who changes the sound, which decides what the host is told: a change

@@ -1,13 +1,13 @@
 // The plug-in driven through its VST3 interfaces by a host of our own, as a
 // Linux DAW drives it with the plug-in's window open: the host's program
-// change calls nothing back into the host before it returns, and the host
-// learns of the values it moved with the next block. (A state restore tells
-// the host nothing at all: the processor's own notice tests hold it to that.)
+// change calls nothing back into the host before it returns but the edits of
+// the values it moves, and tells the host nothing afterwards: the host made
+// the change itself. (A state restore tells the host nothing at all: the
+// processor's own notice tests hold it to that.)
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "vst3_host_double.h"
 
@@ -61,17 +61,11 @@ TEST(Vst3HostCallsWindows, AProgramFromTheHostsListCallsNothingBackUntilTheHosts
     ASSERT_GE(glideSaw, 1);
 
     // A program from the host's own preset list.
-    ASSERT_TRUE(host.startProcessing());
     host.handler.log = {};
     host.hostCall([&] { host.controller->setParamNormalized(program, normalised(glideSaw)); });
     EXPECT_TRUE(host.handler.log.refused.empty()) << joined(host.handler.log.refused);
-    EXPECT_EQ(host.handler.log.edits, 0) << "not even an edit while the host's call runs";
+    EXPECT_GT(host.handler.log.edits, 0) << "the parameters the program moved are reported as it loads";
     EXPECT_TRUE(holds(host.componentState(), "Glide Saw"));
-
-    // The values it moved reach the host with the next block, on the host's audio thread.
-    ParameterValues told;
-    std::thread([&] { told = host.process({}); }).join();
-    EXPECT_GT(told.size(), 10u);
     host.pump(600);
     EXPECT_EQ(host.handler.log.dirty, 0) << "the host made the change itself: nothing more to save";
 

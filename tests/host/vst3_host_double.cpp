@@ -182,6 +182,9 @@ Host::Host(const juce::String& bundlePath)
         controller->initialize(&application) != kResultOk)
         return;
 
+    // The handler first, as Ardour sets it up: the framework hands the
+    // processor the handler it has when the two halves connect.
+    controller->setComponentHandler(&handler);
     Vst::IConnectionPoint *componentPoint = nullptr, *controllerPoint = nullptr;
     component->queryInterface(Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&componentPoint));
     controller->queryInterface(Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&controllerPoint));
@@ -194,7 +197,6 @@ Host::Host(const juce::String& bundlePath)
     if (controllerPoint != nullptr)
         controllerPoint->release();
 
-    controller->setComponentHandler(&handler);
     // The controller learns the component's state, as after instantiating.
     StateStream state(componentState());
     controller->setComponentState(&state);

@@ -109,6 +109,18 @@ class ArdourLikeHost {
         controllerOwed.insert(id);
     }
 
+    // Whether the host gives the controller the values it holds after every
+    // block (a window of its own that reads them, such as the plug-in's), or
+    // only when giveControllerNow is called (its generic controls window,
+    // which reads them when the host's own program change returns).
+    bool giveControllerAfterEachBlock = true;
+    void giveControllerNow()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const auto id : controllerOwed)
+            host.controller->setParamNormalized(id, values[id]);
+        controllerOwed.clear();
+    }
     // Blocks as the host plays, with `between` run after each (time passing).
     void play(int blocks, const std::function<void()>& between)
     {
@@ -133,9 +145,11 @@ class ArdourLikeHost {
                         values[id] = v;
                         controllerOwed.insert(id);
                     }
-                for (const auto id : controllerOwed)
-                    owed.emplace_back(id, values[id]);
-                controllerOwed.clear();
+                if (giveControllerAfterEachBlock) {
+                    for (const auto id : controllerOwed)
+                        owed.emplace_back(id, values[id]);
+                    controllerOwed.clear();
+                }
                 // The host's own thread gives the controller what it holds.
                 for (const auto& [id, v] : owed)
                     host.controller->setParamNormalized(id, v);
@@ -269,4 +283,46 @@ TEST(Vst3HostReopenWindows, AProjectComesBackAsSavedWithThePluginWindowAttached)
     if (std::getenv("ZQ48_TEST_DISPLAY") == nullptr)
         GTEST_SKIP() << "opens a window: runs under Xvfb (ctest's vst3_host_windows_under_xvfb)";
     reopenAsSaved(true);
+}
+
+// Ardour redraws its generic controls window when its own program change
+// returns, reading every value it holds and giving the controller those it
+// has not given yet: the values of the program before came back with a
+// block after that program was chosen. The new program must stand, in the
+// instrument and in what the host holds.
+TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOnce)
+{
+    const auto playing = [] { waitMs(5); };
+    Instrument kickAlone;
+    std::map<Vst::ParamID, double> kickHeld;
+    {
+        Host alone(ZQ48_VST3_BUNDLE);
+        ASSERT_TRUE(alone.startProcessing());
+        ArdourLikeHost session(alone);
+        session.play(2, playing);
+        session.chooseProgram("Kick");
+        session.play(6, playing);
+        kickAlone = instrumentOf(alone);
+        kickHeld = session.held();
+    }
+
+    Host host(ZQ48_VST3_BUNDLE);
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.startProcessing());
+    ArdourLikeHost session(host);
+    session.giveControllerAfterEachBlock = false;
+    session.play(2, playing);
+    session.chooseProgram("Thunder");
+    session.play(2, playing); // Thunder's values come back with a block
+    session.chooseProgram("Kick");
+    session.giveControllerNow();
+    session.play(6, playing); // nothing reads the host's values again
+
+    const auto now = instrumentOf(host);
+    EXPECT_EQ(now.name, "Kick");
+    for (const auto& [id, value] : kickAlone.parameters)
+        EXPECT_NEAR(now.parameters.at(id), value, 1e-6) << id;
+    const auto held = session.held();
+    for (const auto& [id, value] : kickHeld)
+        EXPECT_NEAR(held.at(id), value, 1e-6) << "the host's value of parameter " << id;
 }
