@@ -160,6 +160,8 @@ void ZQ48Processor::applyPatch(const Patch& patch)
 void ZQ48Processor::applyPatch(const Patch& patch, ChangeBy by)
 {
     std::optional<PatchChange> change(std::in_place, *this);
+    if (by == ChangeBy::host)
+        hostReports.programChoiceBegins();
     setPatchParameters(patch);
     if (by == ChangeBy::host)
         hostReports.programChosenByHost();

@@ -3,7 +3,7 @@
 // picked in its own preset list, then hands every saved parameter value to
 // the next block, then gives back the saved state (the component's, then the
 // controller's), and plays on. An edit the plug-in makes goes to the host's
-// next block; an output parameter change of a block becomes the host's value
+// next block, through a queue of bounded size; an output parameter change of a block becomes the host's value
 // and is given to the controller from the host's own thread; a restart for
 // new values makes the host read every value from the controller and hand
 // the changed ones to the next block. However the program's values travel,
@@ -52,7 +52,7 @@ class ArdourLikeHost {
             if (values.count(id) == 0)
                 return;
             values[id] = v;
-            edits.emplace_back(id, v);
+            queueEdit(id, v);
             controllerOwed.insert(id);
         };
         host.handler.onRestart = [this](int32 flags) {
@@ -96,7 +96,7 @@ class ArdourLikeHost {
     {
         const std::lock_guard<std::mutex> hold(lock);
         values[id] = value;
-        edits.emplace_back(id, value);
+        queueEdit(id, value);
         controllerOwed.insert(id);
     }
 
@@ -165,6 +165,14 @@ class ArdourLikeHost {
     }
 
   private:
+    // The queue has room for 127 more edits than there are parameters; an
+    // edit that finds it full is lost (the host still shows its value).
+    void queueEdit(Vst::ParamID id, double value)
+    {
+        if (edits.size() < 127 + values.size())
+            edits.emplace_back(id, value);
+    }
+
     Host& host;
     Vst::ParamID program = Vst::kNoParamId;
     std::map<juce::String, Vst::ParamID> titles;
@@ -325,4 +333,37 @@ TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOn
     const auto held = session.held();
     for (const auto& [id, value] : kickHeld)
         EXPECT_NEAR(held.at(id), value, 1e-6) << "the host's value of parameter " << id;
+}
+
+// A host that takes its queue of edits only as it plays (Ardour with the
+// plug-in deactivated), while programs are chosen from its list: the edits
+// it takes when it plays again must end at the last program.
+TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
+{
+    const auto playing = [] { waitMs(5); };
+    Instrument snareAlone;
+    {
+        Host alone(ZQ48_VST3_BUNDLE);
+        ASSERT_TRUE(alone.startProcessing());
+        ArdourLikeHost session(alone);
+        session.play(2, playing);
+        session.chooseProgram("Snare");
+        session.play(6, playing);
+        snareAlone = instrumentOf(alone);
+    }
+
+    Host host(ZQ48_VST3_BUNDLE);
+    ASSERT_TRUE(host.startProcessing());
+    ArdourLikeHost session(host);
+    session.play(2, playing);
+    for (const char* name : {"Thunder", "Kick", "Flute", "Space Drone", "Snare"}) {
+        session.chooseProgram(name);
+        waitMs(20);
+    }
+    session.play(6, playing);
+
+    const auto now = instrumentOf(host);
+    EXPECT_EQ(now.name, "Snare");
+    for (const auto& [id, value] : snareAlone.parameters)
+        EXPECT_NEAR(now.parameters.at(id), value, 1e-6) << id;
 }
