@@ -214,6 +214,25 @@ void waitMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A program chosen from the host's list in an instance of its own, as the
+// instrument and the host then hold it.
+struct ProgramAlone {
+    Instrument instrument;
+    std::map<Vst::ParamID, double> held;
+};
+
+ProgramAlone programAlone(const char* name)
+{
+    const auto playing = [] { waitMs(5); };
+    Host alone(ZQ48_VST3_BUNDLE);
+    EXPECT_TRUE(alone.startProcessing());
+    ArdourLikeHost session(alone);
+    session.play(2, playing);
+    session.chooseProgram(name);
+    session.play(6, playing);
+    return {instrumentOf(alone), session.held()};
+}
+
 // A project saved after a program from the host's list and a control moved,
 // then reopened with another program last chosen in that list: with the
 // plug-in's window attached in the reopening host or not.
@@ -301,18 +320,7 @@ TEST(Vst3HostReopenWindows, AProjectComesBackAsSavedWithThePluginWindowAttached)
 TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOnce)
 {
     const auto playing = [] { waitMs(5); };
-    Instrument kickAlone;
-    std::map<Vst::ParamID, double> kickHeld;
-    {
-        Host alone(ZQ48_VST3_BUNDLE);
-        ASSERT_TRUE(alone.startProcessing());
-        ArdourLikeHost session(alone);
-        session.play(2, playing);
-        session.chooseProgram("Kick");
-        session.play(6, playing);
-        kickAlone = instrumentOf(alone);
-        kickHeld = session.held();
-    }
+    const auto kick = programAlone("Kick");
 
     Host host(ZQ48_VST3_BUNDLE);
     ASSERT_TRUE(host.loaded());
@@ -328,10 +336,10 @@ TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOn
 
     const auto now = instrumentOf(host);
     EXPECT_EQ(now.name, "Kick");
-    for (const auto& [id, value] : kickAlone.parameters)
+    for (const auto& [id, value] : kick.instrument.parameters)
         EXPECT_NEAR(now.parameters.at(id), value, 1e-6) << id;
     const auto held = session.held();
-    for (const auto& [id, value] : kickHeld)
+    for (const auto& [id, value] : kick.held)
         EXPECT_NEAR(held.at(id), value, 1e-6) << "the host's value of parameter " << id;
 }
 
@@ -341,16 +349,7 @@ TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOn
 TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
 {
     const auto playing = [] { waitMs(5); };
-    Instrument snareAlone;
-    {
-        Host alone(ZQ48_VST3_BUNDLE);
-        ASSERT_TRUE(alone.startProcessing());
-        ArdourLikeHost session(alone);
-        session.play(2, playing);
-        session.chooseProgram("Snare");
-        session.play(6, playing);
-        snareAlone = instrumentOf(alone);
-    }
+    const auto snare = programAlone("Snare");
 
     Host host(ZQ48_VST3_BUNDLE);
     ASSERT_TRUE(host.startProcessing());
@@ -364,6 +363,6 @@ TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
 
     const auto now = instrumentOf(host);
     EXPECT_EQ(now.name, "Snare");
-    for (const auto& [id, value] : snareAlone.parameters)
+    for (const auto& [id, value] : snare.instrument.parameters)
         EXPECT_NEAR(now.parameters.at(id), value, 1e-6) << id;
 }
