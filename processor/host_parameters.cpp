@@ -58,5 +58,11 @@ void ZQ48Processor::setParameterValue(const juce::String& id, float plainValue)
     float plain = std::isnan(plainValue) ? range.start : juce::jlimit(range.start, range.end, plainValue);
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter))
         plain = static_cast<float>(choiceIndex(plain, choice->choices.size()));
-    parameter->setValueNotifyingHost(range.convertTo0to1(plain));
+    const float normalised = range.convertTo0to1(plain);
+    // A value that stays is not told: a host such as Ardour queues every
+    // edit for its next cycle in a queue of bounded size, and a program
+    // change that told all 229 overflowed it when the host did not play.
+    if (parameter->getValue() == normalised)
+        return;
+    parameter->setValueNotifyingHost(normalised);
 }

@@ -56,7 +56,8 @@ class ZQ48Processor : public juce::AudioProcessor, public juce::VST3ClientExtens
     void setIComponentHandler(Steinberg::FUnknown* handler) override { hostReports.attachHandler(handler); }
 
     // Sets a parameter from a plain value (clamped; a choice rounded halves
-    // upward), telling the host. Message thread; an unknown id does nothing.
+    // upward), telling the host when it changes. Message thread; an unknown
+    // id does nothing.
     void setParameterValue(const juce::String& id, float plainValue);
 
     // The current sound as a patch with that name and category: every panel

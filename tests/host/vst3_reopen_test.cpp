@@ -345,19 +345,28 @@ TEST(Vst3HostReopen, AProgramFromTheHostsListStandsWhenTheHostReadsItsValuesAtOn
 
 // A host that takes its queue of edits only as it plays (Ardour with the
 // plug-in deactivated), while programs are chosen from its list: the edits
-// it takes when it plays again must end at the last program.
-TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
+// it takes when it plays again must end at the last program. With the
+// plug-in's window attached the framework sends the edits itself, as it
+// does for a program chosen in the instrument's own menu.
+void picksWhileNothingPlays(bool windowAttached)
 {
     const auto playing = [] { waitMs(5); };
     const auto snare = programAlone("Snare");
 
     Host host(ZQ48_VST3_BUNDLE);
     ASSERT_TRUE(host.startProcessing());
+    if (windowAttached) {
+        host.openEditor();
+        host.pump(300);
+    }
     ArdourLikeHost session(host);
     session.play(2, playing);
     for (const char* name : {"Thunder", "Kick", "Flute", "Space Drone", "Snare"}) {
         session.chooseProgram(name);
-        waitMs(20);
+        if (windowAttached)
+            host.pump(20);
+        else
+            waitMs(20);
     }
     session.play(6, playing);
 
@@ -365,4 +374,18 @@ TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
     EXPECT_EQ(now.name, "Snare");
     for (const auto& [id, value] : snare.instrument.parameters)
         EXPECT_NEAR(now.parameters.at(id), value, 1e-6) << id;
+    if (windowAttached)
+        host.closeEditor();
+}
+
+TEST(Vst3HostReopen, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLast)
+{
+    picksWhileNothingPlays(false);
+}
+
+TEST(Vst3HostReopenWindows, ProgramsChosenWhileTheHostPlaysNothingEndAtTheLastWithThePluginWindowAttached)
+{
+    if (std::getenv("ZQ48_TEST_DISPLAY") == nullptr)
+        GTEST_SKIP() << "opens a window: runs under Xvfb (ctest's vst3_host_windows_under_xvfb)";
+    picksWhileNothingPlays(true);
 }

@@ -133,8 +133,17 @@ TEST(ProgramChange, ABlockThatStartsWhileALoadIsUnderWayKeepsThePreviousSound)
     // A block renders half-way through a load made before block 2; the next
     // block takes the program up whole.
     auto p = settledProcessor();
+    // A parameter half-way through that the program changes: one it leaves
+    // as it is, the load does not touch.
+    auto loaded = settledProcessor();
+    loaded->loadProgram(monoLead);
+    int halfWay = numControls / 2;
+    while (halfWay < numControls &&
+           loaded->getParameters()[halfWay]->getValue() == p->getParameters()[halfWay]->getValue())
+        ++halfWay;
+    ASSERT_LT(halfWay, numControls);
     MidLoadListener listener;
-    auto* middle = p->getParameters()[numControls / 2];
+    auto* middle = p->getParameters()[halfWay];
     middle->addListener(&listener);
     std::vector<float> midLoad;
     auto got = play(*p, [&](int k) {
