@@ -34,8 +34,12 @@ void PanelView48::cableMouseDown(int jack, const juce::MouseEvent& e)
     auto list = copyOfCords(processor);
 
     if (e.mods.isAltDown() || e.mods.isRightButtonDown()) {
+        const size_t before = list.size();
         cords::removeCordsAt(list, jack);
-        processor.editCables(std::move(list)); // republished even when nothing was removed
+        if (list.size() < before)
+            processor.editCables(std::move(list));
+        else
+            processor.setCables(std::move(list)); // republished, but nothing for the project to save
         return;
     }
 

@@ -40,17 +40,11 @@ juce::String ZQ48Processor::stateProgram(int index) const
 int ZQ48Processor::findStateProgram(const juce::String& program, const juce::String& name) const
 {
     const int count = static_cast<int>(presets.size());
-    if (program.isNotEmpty() && program.length() <= 4 && program.containsOnly("0123456789")) {
-        const int index = program.getIntValue();
-        if (index < count && presets[static_cast<size_t>(index)].factory)
-            return index;
-    } else if (program.isNotEmpty()) {
-        for (int i = 0; i < count; ++i) {
-            const PresetEntry& entry = presets[static_cast<size_t>(i)];
-            if (!entry.factory && juce::File(entry.file).getFileName() == program)
+    // A user preset's file name ends in ".json": it never reads as a number.
+    if (program.isNotEmpty())
+        for (int i = 0; i < count; ++i)
+            if (stateProgram(i) == program)
                 return i;
-        }
-    }
     // A state written before the program was kept, or of a preset gone.
     for (int i = 0; i < count; ++i)
         if (presets[static_cast<size_t>(i)].name == name)
@@ -94,7 +88,8 @@ void ZQ48Processor::setStateInformation(const void* data, int sizeInBytes)
     presetName.set(name);
     // The program the state was at, so that the top bar shows its category
     // and the previous and next buttons step from it. The preset list changes
-    // only on the message thread, where no host restores at the same time.
+    // on the message thread and in the host's own program change; a host
+    // restores a state on that same thread, or not while either runs.
     if (const int program = findStateProgram(tree.getProperty(programProperty).toString(), name); program >= 0)
         currentProgram = program;
 

@@ -110,8 +110,11 @@ std::vector<PresetFile> findPresetFiles(const juce::File& folder)
     if (!folder.isDirectory())
         return files;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
-        if (isPresetFile(file))
-            files.push_back({file.getFullPathName(), file.getFullPathName().toStdString(), stampOf(file)});
+        if (isPresetFile(file)) {
+            PresetFile found = presetFileAt(file);
+            found.stamp = stampOf(file);
+            files.push_back(std::move(found));
+        }
 #else
     // The framework's listing makes text of every name it finds without a
     // check, which writes past its buffer for some names that are not UTF-8.
