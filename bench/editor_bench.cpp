@@ -12,7 +12,8 @@
 //   pair of jacks that may be joined): opening the editor with its first
 //   paint of the window, matching the drawn cords to the list again (after
 //   every cord edit or preset load), the first tick (every fresh rope takes
-//   its one step) and an idle tick;
+//   its one step) and an idle tick, and one gesture over it with the ticks
+//   that follow until the cords' layer is used again;
 // - one second of a sounding instrument (lamps blinking, meters moving, the
 //   status bar's figures) over 0, 40, 300 and all 5,320 cords at rest, with
 //   the repaints it asks for.
@@ -21,9 +22,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "jack_table.h"
+#include "synthetic_mouse.h"
 #include "zq48_editor.h"
 #include "zq48_processor.h"
 
@@ -245,6 +249,7 @@ void firstTickWithLargestPatch(benchmark::State& state)
         state.PauseTiming();
         editor.panelView.drawnCables.clear();
         editor.panelView.syncCables(); // every rope fresh, as after loading the patch
+        editor.panelView.lastTick = juce::Time::getMillisecondCounterHiRes() - 33; // a tick on time
         state.ResumeTiming();
         editor.panelView.timerCallback();
     }
@@ -256,12 +261,98 @@ void idleTickWithLargestPatch(benchmark::State& state)
     ZQ48Processor processor;
     processor.setCables(everyPossibleCord());
     ZQ48Editor editor(processor);
-    editor.panelView.timerCallback();
+    editor.panelView.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
     editor.panelView.timerCallback(); // every rope at rest after its one step
     for (auto _ : state)
         editor.panelView.timerCallback();
 }
 BENCHMARK(idleTickWithLargestPatch)->Unit(benchmark::kMicrosecond);
+
+// One gesture over the largest patch, fresh from loading, as a player makes
+// it: the last cord plugged into VCF-1's input taken up, carried in 15 ticks
+// and dropped on no jack, then the ticks until every cord rests and the layer
+// holds them all again. Each tick is followed by the window's repaint of what
+// it asked for. The ticks come every 33 ms (`uneven` 0), or 33 to 200 ms
+// apart as on a busy machine (`uneven` 1). The time is the message thread's
+// for the whole gesture and what follows; the counters give the ticks until
+// the layer was used again, the most ropes one tick stepped and the most
+// cords one repaint stroked over the layer.
+void gestureOverLargestPatch(benchmark::State& state)
+{
+    const double evenGaps[] = {33};
+    const double unevenGaps[] = {33, 36, 50, 34, 41, 200, 33, 47};
+    const auto gaps = state.range(0) != 0 ? std::span<const double>(unevenGaps) : std::span<const double>(evenGaps);
+    double ticks = 0;
+    int mostStepped = 0, mostStroked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZQ48Processor processor;
+        processor.setCables(everyPossibleCord());
+        auto editor = std::make_unique<ZQ48Editor>(processor);
+        auto& canvas = editor->panelView;
+        juce::Image image(juce::Image::RGB, editor->getWidth(), editor->getHeight(), false);
+        size_t next = 0;
+        bool measuring = false;
+        const auto tickAndRepaint = [&] {
+            juce::RectangleList<int> dirty;
+            canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - gaps[next++ % gaps.size()];
+            tick(canvas, dirty);
+            dirty.clipTo(editor->getLocalBounds());
+            if (!dirty.isEmpty()) {
+                juce::Graphics g(image);
+                g.reduceClipRegion(dirty);
+                editor->paintEntireComponent(g, true);
+            }
+            if (measuring) {
+                mostStepped = std::max(mostStepped, canvas.ropesStepped);
+                mostStroked = std::max(mostStroked, canvas.cordsStroked);
+            }
+        };
+        {
+            juce::Graphics g(image);
+            editor->paintEntireComponent(g, true);
+        }
+        tickAndRepaint(); // every fresh rope takes its one step
+        {
+            juce::Graphics g(image);
+            editor->paintEntireComponent(g, true); // the view stands still: the layer is made
+        }
+        const auto from = canvas.jackPoints[static_cast<size_t>(findJackIndex("vcf1_in"))].socket;
+        const auto event = [&](juce::Point<float> at, bool held) {
+            return zq::syntheticMouseEvent(
+                canvas, at, held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                at != from, from);
+        };
+        measuring = true;
+        state.ResumeTiming();
+
+        canvas.mouseDown(event(from, true));
+        auto at = from;
+        for (int i = 0; i < 15; ++i) {
+            at += juce::Point<float>(18, 20);
+            canvas.mouseDrag(event(at, true));
+            tickAndRepaint();
+        }
+        canvas.mouseUp(event(at, false));
+        canvas.mouseExit(event({-10, -10}, false));
+        const auto allInLayer = [&] {
+            return std::all_of(canvas.drawnCables.begin(), canvas.drawnCables.end(),
+                               [](const auto& c) { return c.inLayer; });
+        };
+        int after = 0;
+        for (; (canvas.cordsMoving || !allInLayer()) && after < 2000; ++after)
+            tickAndRepaint();
+        ticks += after;
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ticksAfterDrop"] = benchmark::Counter(ticks, benchmark::Counter::kAvgIterations);
+    state.counters["mostRopesStepped"] = mostStepped;
+    state.counters["mostCordsStroked"] = mostStroked;
+}
+BENCHMARK(gestureOverLargestPatch)->ArgName("uneven")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // `count` cords spread over every possible one, so that they cross the
 // whole panel as a player's patch does.
@@ -295,6 +386,7 @@ void soundingSecond(benchmark::State& state)
         // The window as it opened, with every rope's one step taken.
         juce::RectangleList<int> first;
         tick(editor.lowerBar, first);
+        editor.panelView.lastTick = juce::Time::getMillisecondCounterHiRes() - 33; // a tick on time
         tick(editor.panelView, first);
         tick(editor.panelView, first);
         tick(editor.extView, first);

@@ -1,7 +1,7 @@
 // Playing the panel at the editor's default window size: one canvas tick with
 // twenty swinging cords (rope steps, change detection and painting the areas
 // it repaints), one tick while a cord is in the hand over the largest patch
-// the readers take (every cord is stepped then), the repaint of one lamp over
+// the readers take (the cords the press woke are stepped then), the repaint of one lamp over
 // that patch (what a lamp or meter that changes costs at every tick), one
 // knob drag event (value change and the window's repaint), and one rope step.
 
@@ -98,6 +98,7 @@ void BM_CanvasTickDraggingOverLargestPatch(benchmark::State& state)
     Instrument instrument;
     instrument.plugEveryPossibleCord();
     auto& canvas = instrument.canvas();
+    canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
     canvas.timerCallback(); // every fresh rope takes its one step
     if (state.range(0) != 0) {
         // Every cord swung to rest, as after the first drag since the patch came.
@@ -108,8 +109,10 @@ void BM_CanvasTickDraggingOverLargestPatch(benchmark::State& state)
                     i > 1)
                     break;
     }
-    // A new cord in the hand from VCO-1's sine output, moving to and fro.
+    // A new cord in the hand from VCO-1's sine output, moving to and fro; the
+    // press wakes the cords frozen in their sag, as many as it may.
     canvas.draggingCable = true;
+    canvas.wakeFrozenCords();
     canvas.dragFromJack = 0;
     canvas.dragRope.init(canvas.jackPoints[0].plugTop, canvas.jackPoints[0].plugTop + juce::Point<float>(200, 0), 1.0f,
                          40.0f);
@@ -139,7 +142,8 @@ void BM_LampRepaintOverLargestPatch(benchmark::State& state)
     if (state.range(0) != 0)
         instrument.plugEveryPossibleCord();
     auto& canvas = instrument.canvas();
-    canvas.timerCallback();
+    canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
+    canvas.timerCallback(); // every fresh rope takes its one step
     // The area the timer repaints for a lamp that changed, at the middle of
     // the window's view of the canvas.
     const float side = 4 * canvas.assets->pxmm;

@@ -122,4 +122,13 @@ juce::Rectangle<float> CableRope::bounds() const noexcept
     return juce::Rectangle<float>::leftTopRightBottom(left, top, right, bottom);
 }
 
+int RopeClock::stepsFor(double seconds) noexcept
+{
+    constexpr double step = stepSeconds, half = step / 2;
+    lag += seconds > 0 ? std::min(seconds, 1.0) : 0.0;
+    const int steps = std::clamp(static_cast<int>(std::floor(lag / step + 0.5)), 0, maxSteps);
+    lag = std::clamp(lag - steps * step, -half, half); // what a blocked thread lost is dropped
+    return steps;
+}
+
 } // namespace zq

@@ -52,4 +52,21 @@ struct CableRope {
     juce::Rectangle<float> bounds() const noexcept;
 };
 
+// Turns the times between timer ticks, which never come quite evenly, into
+// whole rope steps of one fixed length, carrying what is left over to the
+// next tick. A rope stepped with a time step that changes from step to step
+// is pushed again at every change (its gravity and carried speed no longer
+// balance) and may never come to rest; stepped evenly it swings and settles
+// alike however the ticks come.
+struct RopeClock {
+    static constexpr float stepSeconds = 0.033f; // one rope step: the canvas timer's tick
+    static constexpr int maxSteps = 3;           // per tick: a blocked thread loses time rather than throwing ropes
+
+    double lag = 0; // seconds not yet stepped; within half a step either way between ticks
+
+    // The rope steps for a tick `seconds` after the last one; anything not
+    // above 0, a NaN included, counts as no time.
+    int stepsFor(double seconds) noexcept;
+};
+
 } // namespace zq

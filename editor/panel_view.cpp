@@ -156,13 +156,31 @@ void PanelView48::syncCables()
         if (!valid(cord.src, cord.dst))
             continue; // the processor keeps valid jacks; never index outside the table
         DrawnCable d{cord.src, cord.dst, cord.colour, {}};
-        if (const int kept = firstDrawn[pair(cord.src, cord.dst)]; kept >= 0)
-            d.rope = drawnCables[static_cast<size_t>(kept)].rope; // an unchanged cord keeps its shape and swing
-        else
+        if (const int kept = firstDrawn[pair(cord.src, cord.dst)]; kept >= 0) {
+            const auto& before = drawnCables[static_cast<size_t>(kept)];
+            d.rope = before.rope; // an unchanged cord keeps its shape and swing
+            d.inLayer = before.inLayer;
+            d.woken = before.woken;
+        } else
             d.rope.init(jackPoints[static_cast<size_t>(cord.src)].plugTop,
                         jackPoints[static_cast<size_t>(cord.dst)].plugTop, 1.16f, 46.0f);
         drawn.push_back(std::move(d));
     }
+    // The layer stands as it is when the cords it holds are the same, in the
+    // same order: a cord plugged or dropped joins the list outside it.
+    const auto sameLayer = [](const std::vector<DrawnCable>& a, const std::vector<DrawnCable>& b) {
+        auto i = a.begin(), j = b.begin();
+        for (;; ++i, ++j) {
+            i = std::find_if(i, a.end(), [](const DrawnCable& c) { return c.inLayer; });
+            j = std::find_if(j, b.end(), [](const DrawnCable& c) { return c.inLayer; });
+            if (i == a.end() || j == b.end())
+                return i == a.end() && j == b.end();
+            if (i->src != j->src || i->dst != j->dst || i->colour != j->colour || i->rope.points != j->rope.points)
+                return false;
+        }
+    };
+    if (!sameLayer(drawnCables, drawn))
+        cordLayer.invalidate();
     drawnCables = std::move(drawn);
     restingCordsChanged();
     repaint();
@@ -170,12 +188,58 @@ void PanelView48::syncCables()
 
 void PanelView48::restingCordsChanged()
 {
-    cordsMoving = std::any_of(drawnCables.begin(), drawnCables.end(), [](const DrawnCable& c) {
-        return c.rope.motion >= CableRope::restingMotion; // the timer steps it
-    });
-    cordLayer.invalidate();
+    cordsMoving =
+        std::any_of(drawnCables.begin(), drawnCables.end(), [this](const DrawnCable& c) { return ropeMoves(c); });
     if (drawnCables.empty())
         cordLayer.release();
+    else if (!cordsMoving && !draggingCable)
+        layAllCords(nullptr);
+}
+
+bool PanelView48::ropeMoves(const DrawnCable& cable) const
+{
+    const auto& rope = cable.rope;
+    return rope.motion >= CableRope::restingMotion ||
+           (draggingCable && cable.woken && !(rope.carriedMotion() < CableRope::restingMotion));
+}
+
+void PanelView48::layAllCords(juce::RectangleList<int>* dirty)
+{
+    bool changed = false;
+    for (auto& cable : drawnCables) {
+        cable.woken = false;
+        if (cable.inLayer)
+            continue;
+        cable.inLayer = true;
+        changed = true;
+        if (dirty != nullptr) // it was stroked over the layer: under the cords after it, as it now lies
+            dirty->add(cableBounds(cable.rope));
+    }
+    if (changed)
+        cordLayer.invalidate();
+}
+
+void PanelView48::wakeFrozenCords()
+{
+    // The cords hung fresh from a list take one step and hang frozen in the
+    // sag they were hung with; a cord in the hand sets them swinging so that
+    // they settle. Only a bounded number in each gesture: each leaves the
+    // layer and is stroked at every paint while it moves, and a large patch
+    // must not hold the hand up.
+    int woken = static_cast<int>(
+        std::count_if(drawnCables.begin(), drawnCables.end(), [](const DrawnCable& c) { return c.woken; }));
+    for (auto& cable : drawnCables) {
+        if (woken >= maxWokenCords)
+            break;
+        if (cable.woken || cable.rope.carriedMotion() < CableRope::restingMotion)
+            continue;
+        cable.woken = true;
+        ++woken;
+        if (cable.inLayer) {
+            cable.inLayer = false;
+            cordLayer.invalidate();
+        }
+    }
 }
 
 } // namespace zq

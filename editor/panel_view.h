@@ -44,7 +44,12 @@ class PanelView48 : public juce::Component, public juce::Timer {
         int32_t dst = 0;
         juce::String colour;
         CableRope rope;
+        bool inLayer = false; // drawn in the layer of resting cords; otherwise stroked over it at every paint
+        bool woken = false;   // set swinging by a cord in the hand (frozen in the sag it was hung with)
     };
+    // Cords a cord in the hand sets swinging at most, in one gesture: each is
+    // stroked afresh at every paint while it moves.
+    static constexpr int maxWokenCords = 32;
 
     explicit PanelView48(ZQ48Processor& processor);
     ~PanelView48() override;
@@ -102,12 +107,22 @@ class PanelView48 : public juce::Component, public juce::Timer {
     // Painting.
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour);
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow);
-    // Every cord that reaches the clip, in layer order: shadows, plugs, bodies,
-    // the cord in the hand last of each.
-    void drawCords(juce::Graphics& g);
-    // After the drawn cords or their ropes changed: whether any still swings,
-    // and the layer of cords at rest is made again.
+    // Which cords a paint strokes: all of them, those the layer holds, or
+    // those it does not hold together with the cord in the hand.
+    enum class CordSet { all, layer, overLayer };
+    // Every cord of the set that reaches the clip, in layer order: shadows,
+    // plugs, bodies; then the cord in the hand, above them all.
+    void drawCords(juce::Graphics& g, CordSet set);
+    // After the drawn cords or their ropes changed: whether any still swings;
+    // once none moves, the layer of cords at rest takes every cord.
     void restingCordsChanged();
+    // Whether a rope moves at the next tick: it swings, or a cord in the hand has woken it.
+    bool ropeMoves(const DrawnCable& cable) const;
+    // Once no cord moves: every cord back into the layer, which is made again;
+    // the areas of those that were stroked over it join `dirty`.
+    void layAllCords(juce::RectangleList<int>* dirty);
+    // A press takes a cord in the hand: cords frozen in their sag start to swing, a bounded number.
+    void wakeFrozenCords();
     void drawKnob(juce::Graphics& g, const Control& knob);
     // A lamp at `brightness` (0..1), as the canvas draws it.
     void drawLamp(juce::Graphics& g, const Led& led, float brightness) const;
@@ -150,15 +165,18 @@ class PanelView48 : public juce::Component, public juce::Timer {
     int hoverTarget = -1;       // jack that would accept the dragged cord
     int colourCounter = 0;      // picks the next new cord's colour
     double lastTick = 0;        // previous timer tick, ms of the high-resolution counter
+    RopeClock ropeClock;        // the ticks' times as whole rope steps
     Control* pressedButton = nullptr;
     bool debugPaint = false; // print repaint statistics
     int paintTicks = 0, paintRects = 0;
     int changedControls = 0, changedLeds = 0, changedMeters = 0, changedKeys = 0;
     double paintPixels = 0;
+    int ropesStepped = 0; // ropes the last tick stepped (each by its rope steps)
+    int cordsStroked = 0; // cords the last paint stroked outside the layer
     std::vector<int> controlState, ledState, meterState, keyState; // last state keys by list index
     ScreenBackground screenBackground;                             // the background at the screen's pixels
     CordLayer cordLayer;                                           // the cords at rest, drawn once for the view shown
-    bool cordsMoving = true;     // a cord swings: the cords are drawn afresh at every paint
+    bool cordsMoving = true;                                       // a cord swings: the timer steps it
     bool layerCords = true;      // off: every paint strokes the cords (what the layer stands for)
     ClosableMenu learnMenuShown; // the MIDI learn menu while it is open; it closes with the canvas
 

@@ -52,6 +52,7 @@ void PanelView48::cableMouseDown(int jack, const juce::MouseEvent& e)
         dragColour = cords::colourFor(colourCounter++);
         dragPos = e.position;
         dragRope.init(fixedEnd(jack), e.position, 1.0f, 40.0f);
+        wakeFrozenCords();
         return; // the cord lives only in the hand until it is dropped
     }
 
@@ -77,6 +78,7 @@ void PanelView48::cableMouseDown(int jack, const juce::MouseEvent& e)
     // While in the hand the cord connects nothing.
     list.erase(list.begin() + found);
     processor.editCables(std::move(list));
+    wakeFrozenCords();
 }
 
 void PanelView48::cableMouseUp(juce::Point<float> p)
@@ -106,6 +108,10 @@ void PanelView48::cableMouseUp(juce::Point<float> p)
                 drawn.rope = rope;
                 drawn.rope.motion = 1.0f;
                 drawn.rope.settling = true; // moving until it hangs at its new length
+                if (drawn.inLayer) {        // a pair the list already held takes the new shape too
+                    drawn.inLayer = false;
+                    cordLayer.invalidate();
+                }
             }
         restingCordsChanged();
     } else {

@@ -157,14 +157,16 @@ void PanelView48::paint(juce::Graphics& g)
         }
     }
 
-    // Cords at rest come from their layer while nothing moves; a cord in the
-    // hand or one that swings has every cord drawn afresh, in their order.
+    // Cords at rest come from their layer; a cord that swings and the cord in
+    // the hand are stroked over it. Where the layer cannot stand in (the view
+    // moves) every cord is stroked, in their order.
     const int made = cordLayer.timesMade();
-    const bool layered =
-        layerCords && !draggingCable && !cordsMoving && !drawnCables.empty() &&
-        cordLayer.draw(g, toScreen, shown, getLocalBounds().toFloat(), [this](juce::Graphics& l) { drawCords(l); });
-    if (!layered)
-        drawCords(g);
+    const bool anyInLayer =
+        std::any_of(drawnCables.begin(), drawnCables.end(), [](const DrawnCable& c) { return c.inLayer; });
+    const bool layered = layerCords && anyInLayer &&
+                         cordLayer.draw(g, toScreen, shown, getLocalBounds().toFloat(),
+                                        [this](juce::Graphics& l) { drawCords(l, CordSet::layer); });
+    drawCords(g, layered ? CordSet::overLayer : CordSet::all);
     // The rest of the view was painted with its cords stroked, which rounds a
     // little otherwise: once, all of it from the layer too, leaving no seam.
     if (cordLayer.timesMade() != made && !clip.toFloat().contains(shown))
@@ -180,8 +182,14 @@ void PanelView48::paint(juce::Graphics& g)
     drawValueLabel(g);
 }
 
-void PanelView48::drawCords(juce::Graphics& g)
+void PanelView48::drawCords(juce::Graphics& g, CordSet set)
 {
+    const auto inSet = [set](const DrawnCable& c) {
+        return set == CordSet::all || c.inLayer == (set == CordSet::layer);
+    };
+    const bool hand = draggingCable && set != CordSet::layer;
+    if (set != CordSet::layer)
+        cordsStroked = 0;
     const auto& a = *assets;
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
     const auto clip = g.getClipBounds();
@@ -193,10 +201,8 @@ void PanelView48::drawCords(juce::Graphics& g)
         return cordArea(rope.bounds(), shadow, a.pxmm).intersects(clip) && cordMeets(rope, clipF, shadow, a.pxmm);
     };
     for (const auto& cord : drawnCables)
-        if (reaches(cord.rope, true))
+        if (inSet(cord) && reaches(cord.rope, true))
             drawCable(g, cord.rope.toPath(), cord.colour, true);
-    if (draggingCable)
-        drawCable(g, dragRope.toPath(), dragColour, true);
 
     // A plug is culled by the area its picture covers: it reaches higher above
     // its socket than the margin of the other items.
@@ -206,19 +212,25 @@ void PanelView48::drawCords(juce::Graphics& g)
                (inside(cull, jackPoints[static_cast<size_t>(jack)].socket) || plugArea(jack).intersects(clipF));
     };
     for (const auto& cord : drawnCables) {
+        if (!inSet(cord))
+            continue;
         if (plugVisible(cord.src))
             drawPlug(g, cord.src, cord.colour);
         if (plugVisible(cord.dst))
             drawPlug(g, cord.dst, cord.colour);
     }
-    if (draggingCable)
-        drawPlug(g, dragFromJack, dragColour);
 
     for (const auto& cord : drawnCables)
-        if (reaches(cord.rope, false))
+        if (inSet(cord) && reaches(cord.rope, false)) {
             drawCable(g, cord.rope.toPath(), cord.colour, false);
-    if (draggingCable) {
-        drawCable(g, dragRope.toPath(), dragColour, false);
+            cordsStroked += set != CordSet::layer ? 1 : 0;
+        }
+    // The cord in the hand is held above the others: its shadow falls on them.
+    if (hand) {
+        const auto path = dragRope.toPath();
+        drawCable(g, path, dragColour, true);
+        drawPlug(g, dragFromJack, dragColour);
+        drawCable(g, path, dragColour, false);
         // The mouse holds the plug's top; its foot stands plugTopZ lower.
         if (const auto it = a.plugs.find(dragColour); it != a.plugs.end())
             drawSprite(g, it->second, {dragPos.x, dragPos.y + a.pxmm * a.plugTopZ * a.sinT / 2}, 0, 1.05f);

@@ -5,8 +5,10 @@
 #include "panel_view.h"
 
 #include "panel_assets.h"
+#include "x_event_nudge.h"
 #include "zq48_processor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -62,11 +64,11 @@ juce::Rectangle<int> PanelView48::cableBounds(const CableRope& rope) const
 
 void PanelView48::timerCallback()
 {
+    // Input read while the last paint waited for the screen is dispatched now, not at the next event.
+    nudgeWaitingXEvents(*this);
+
     const double now = juce::Time::getMillisecondCounterHiRes();
-    double seconds = (now - lastTick) * 0.001;
-    if (!(seconds >= 0.001)) // early, or not a number
-        seconds = 0.001;
-    const float dt = static_cast<float>(std::min(seconds, 0.05)); // a blocked thread never throws the ropes
+    const int ropeSteps = ropeClock.stepsFor((now - lastTick) * 0.001);
     lastTick = now;
 
     const auto& a = *assets;
@@ -107,33 +109,45 @@ void PanelView48::timerCallback()
         markIfChanged(dirty, keyState, i, lit ? 1 : 0, grown(keys[i].bounds, 3, 3, 3, 3));
     }
 
-    // Swinging cords. While a cord is in the hand every cord that has not yet
-    // swung to rest moves too, so that cords frozen in the sag they were hung
-    // with settle; one that has come to rest would hardly move, and stepping
-    // and repainting every cord of a large patch at every tick would hold the
-    // drag up.
+    // Swinging cords, each stroked over the layer of resting cords while it
+    // moves. A cord in the hand also moves the cords it woke (cords frozen in
+    // the sag they were hung with, until they have swung to rest); one that
+    // has come to rest would hardly move, and stepping and repainting every
+    // cord of a large patch at every tick would hold the drag up.
     const auto plugTop = [this](int jack) {
         return jack >= 0 && static_cast<size_t>(jack) < jackPoints.size()
                    ? jackPoints[static_cast<size_t>(jack)].plugTop
                    : juce::Point<float>();
     };
-    bool stepped = false;
+    ropesStepped = 0;
+    bool moving = false;
     for (auto& cable : drawnCables) {
-        const bool moves = cable.rope.motion >= CableRope::restingMotion ||
-                           (draggingCable && !(cable.rope.carriedMotion() < CableRope::restingMotion));
-        if (!moves)
+        if (!ropeMoves(cable))
             continue;
+        moving = true;
+        if (ropeSteps == 0)
+            continue; // an early tick: the time goes to the next
+        if (cable.inLayer) {
+            cable.inLayer = false;
+            cordLayer.invalidate();
+        }
         dirty.add(cableBounds(cable.rope));
-        cable.rope.step(plugTop(cable.src), plugTop(cable.dst), dt);
+        for (int n = 0; n < ropeSteps && (n == 0 || ropeMoves(cable)); ++n) // a fresh rope takes one step
+            cable.rope.step(plugTop(cable.src), plugTop(cable.dst), RopeClock::stepSeconds);
         dirty.add(cableBounds(cable.rope));
-        stepped = true;
+        ++ropesStepped;
     }
-    if (stepped)
-        restingCordsChanged();
+    if (moving && ropeSteps > 0)
+        moving =
+            std::any_of(drawnCables.begin(), drawnCables.end(), [this](const DrawnCable& c) { return ropeMoves(c); });
+    cordsMoving = moving;
+    if (!moving && !draggingCable)
+        layAllCords(&dirty); // nothing moves: back into the layer, made once more
 
     if (draggingCable) {
         dirty.add(cableBounds(dragRope));
-        dragRope.step(plugTop(dragFromJack), dragPos, dt);
+        for (int n = 0; n < ropeSteps; ++n)
+            dragRope.step(plugTop(dragFromJack), dragPos, RopeClock::stepSeconds);
         dirty.add(cableBounds(dragRope));
         // The plug in the hand and the drop target's ring.
         dirty.add(rounded(juce::Rectangle<float>(7 * a.pxmm, 17 * a.pxmm).withCentre(dragPos)));

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -265,6 +268,79 @@ TEST(CableRope, StepAllocatesNothing)
     for (int i = 0; i < 100; ++i)
         rope.step({0, (float)i}, {100, 0}, 0.033f);
     EXPECT_EQ(scope.count(), 0u);
+}
+
+// The clock turns the time between ticks into whole steps of 33 ms: what a
+// tick brings beyond them waits for the next, and a thread blocked for long
+// loses the time beyond three steps rather than throwing the ropes.
+TEST(RopeClock, TurnsTheTicksIntoWholeStepsAndCarriesTheRest)
+{
+    zq::RopeClock clock;
+    const struct {
+        double seconds;
+        int steps;
+    } ticks[] = {
+        {0.033, 1},
+        {0.020, 1}, // 20 ms of 33: rounded up, 13 ms owed
+        {0.020, 0}, // 7 ms: waits
+        {0.050, 2}, // 57 ms
+        {5.0, 3},   // blocked: three steps, the rest dropped
+        {0.010, 1}, // what was left of the block, 16.5 ms, and these 10
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {-1.0, 0},
+        {0.0, 0},
+    };
+    for (const auto& t : ticks)
+        EXPECT_EQ(clock.stepsFor(t.seconds), t.steps) << t.seconds;
+
+    // A timer that fires a little late every time steps the time it measures.
+    zq::RopeClock late;
+    int steps = 0;
+    for (int i = 0; i < 1000; ++i)
+        steps += late.stepsFor(0.0334);
+    EXPECT_NEAR(steps, 1012, 1);
+}
+
+// A rope dropped from the hand comes to rest in about the same time however
+// evenly the ticks come, each tick stepped by the clock. With the measured
+// time as the time step, ticks of 33 to 50 ms kept ropes swinging for minutes.
+TEST(RopeClock, ARopeComesToRestInAboutTheSameTimeHoweverTheTicksCome)
+{
+    std::mt19937 random(48);
+    const auto uniform = [&](double from, double to) {
+        return [&random, from, to](int) { return std::uniform_real_distribution<double>(from, to)(random); };
+    };
+    const struct {
+        const char* what;
+        std::function<double(int)> tick;
+    } sequences[] = {
+        {"even 33 ms", [](int) { return 0.033; }},
+        {"33 to 36 ms", uniform(0.033, 0.036)},
+        {"33 to 40 ms", uniform(0.033, 0.040)},
+        {"33 to 50 ms", uniform(0.033, 0.050)},
+        {"200 ms among 33 ms", [](int i) { return i % 10 == 5 ? 0.2 : 0.033; }},
+    };
+    for (const float span : {200.0f, 450.0f, 700.0f, 950.0f}) {
+        const P a{100, 200}, b{100 + span, 260};
+        zq::CableRope dropped;
+        dropped.init(a, b + P(-span / 2, -150), 1.0f, 40.0f); // the shape it had in the hand
+        dropped.length = span * 1.16f + 46.0f;
+        dropped.settling = true;
+        dropped.motion = 1;
+        for (const auto& s : sequences) {
+            auto rope = dropped;
+            zq::RopeClock clock;
+            double seconds = 0;
+            for (int i = 0; i < 3000 && rope.motion >= zq::CableRope::restingMotion; ++i) {
+                const double tick = s.tick(i);
+                seconds += tick;
+                for (int n = clock.stepsFor(tick); n > 0; --n)
+                    rope.step(a, b, zq::RopeClock::stepSeconds);
+            }
+            EXPECT_LT(rope.motion, zq::CableRope::restingMotion) << s.what << ", span " << span;
+            EXPECT_LT(seconds, 8.0) << s.what << ", span " << span;
+        }
+    }
 }
 
 } // namespace

@@ -35,6 +35,12 @@ struct PanelCords : CanvasTest {
         return out;
     }
     using L = std::vector<std::string>;
+    // One timer tick, 33 ms after the last.
+    void tick()
+    {
+        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
+        canvas.timerCallback();
+    }
 };
 
 TEST_F(PanelCords, NewCordsCycleThroughTheSixColoursAndPickingUpDoesNotAdvance)
@@ -237,7 +243,7 @@ TEST_F(PanelCords, APresetLoadKeepsTheRopesOfUnchangedCords)
     plug("vco1_saw", "vcf1_in");
     plug("lfo1_out", "vca1_in");
     for (int i = 0; i < 5; ++i)
-        canvas.timerCallback();
+        tick();
     const auto kept = canvas.drawnCables[0].rope.points;
     auto list = processor.getCables();
     list[1].dst = J("vca2_in");
@@ -265,10 +271,6 @@ TEST_F(PanelCords, ACordDroppedBeforeTheTimerMovedItSagsWithinASecondAndComesToR
     ASSERT_GT(middle(hanging).getDistanceFrom(straight), 20.0f)
         << "a cord of this span hangs well off the straight line";
 
-    const auto tick = [&] {
-        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33; // as if 33 ms had passed
-        canvas.timerCallback();
-    };
     for (const int ticksInHand : {0, 1, 2}) {
         processor.setCables({});
         mouse.press(at("vcf1_out"));
@@ -298,7 +300,7 @@ TEST_F(PanelCords, ACordPickedUpByItsSourceEndHangsFromItsDestination)
 {
     plug("vco1_saw", "vcf1_in");
     for (int i = 0; i < 3; ++i)
-        canvas.timerCallback();
+        tick();
     const auto before = canvas.drawnCables.at(0).rope;
     const int counter = canvas.colourCounter;
 

@@ -230,22 +230,36 @@ TEST_F(PanelTimer, ACordInTheHandMovesOnlyTheCordsNotYetAtRest)
     mouse.release();
 }
 
-TEST_F(PanelTimer, TheTimeStepIsClampedSoABlockedThreadNeverThrowsTheRopes)
+// The timer steps the ropes in whole steps of 33 ms, as many as the time
+// since the last tick holds: none for an early tick, three at most for a
+// thread that was blocked, so that it never throws the ropes.
+TEST_F(PanelTimer, TheRopesAreSteppedInWholeStepsOfTheNominalTick)
 {
     processor.setCables({{findJackIndex("vco1_saw"), findJackIndex("vcf1_in"), "red"}});
     auto& rope = canvas.drawnCables[0].rope;
-    rope.previous[10].y -= 5; // give it some velocity
-    rope.motion = 1;
     const auto a = canvas.jackPoints[static_cast<size_t>(findJackIndex("vco1_saw"))].plugTop;
     const auto b = canvas.jackPoints[static_cast<size_t>(findJackIndex("vcf1_in"))].plugTop;
 
-    for (const auto& [lastTick, dt] : {std::pair{0.0, 0.05f}, std::pair{1e300, 0.001f}}) {
-        zq::CableRope expected = rope;
-        expected.step(a, b, dt);
-        canvas.lastTick = lastTick;
-        canvas.timerCallback();
-        EXPECT_EQ(rope.points, expected.points) << dt;
+    const struct {
+        const char* what;
+        double lastTick;
+        int steps;
+    } cases[] = {
+        {"a tick on time", juce::Time::getMillisecondCounterHiRes() - 33, 1},
+        {"a blocked thread", 0.0, 3},
+        {"a tick from the future", 1e300, 0},
+    };
+    for (const auto& c : cases) {
+        canvas.ropeClock = {};
+        rope.previous[10].y -= 5; // give it some velocity
         rope.motion = 1;
+        zq::CableRope expected = rope;
+        for (int n = 0; n < c.steps; ++n)
+            expected.step(a, b, zq::RopeClock::stepSeconds);
+        canvas.lastTick = c.lastTick;
+        canvas.timerCallback();
+        EXPECT_EQ(rope.points, expected.points) << c.what;
+        EXPECT_EQ(canvas.ropesStepped, c.steps > 0 ? 1 : 0) << c.what;
     }
 }
 

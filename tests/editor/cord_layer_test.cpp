@@ -6,6 +6,7 @@
 #include "canvas_mouse.h"
 #include "cord_rules.h"
 #include "jack_table.h"
+#include "patch.h"
 
 #include <gtest/gtest.h>
 
@@ -118,16 +119,16 @@ struct CordLayerPaint : CanvasTest {
         canvas.restingCordsChanged();
         ASSERT_FALSE(canvas.cordsMoving);
     }
-    // One timer tick, 33 ms after the last.
-    void step()
+    // One timer tick, `ms` after the last.
+    void step(double ms = 33)
     {
-        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - 33;
+        canvas.lastTick = juce::Time::getMillisecondCounterHiRes() - ms;
         canvas.timerCallback();
     }
     // One tick as the window then repaints it.
-    void tick()
+    void tick(double ms = 33)
     {
-        repainting([this] { step(); });
+        repainting([this, ms] { step(ms); });
     }
     // Ticks until every cord hangs at rest, and one repaint of all they asked for.
     void settle()
@@ -410,4 +411,57 @@ TEST_F(CordLayerPaint, ACordInTheHandIsDrawnWhereTheMouseHoldsIt)
     repaint(juce::Rectangle<float>(8, 8).withCentre(target));
     EXPECT_TRUE(canvas.cordLayer.holdsPicture());
     expectAsStroked("a repaint from the layer made afresh");
+}
+
+// The largest patch the readers keep, fresh from loading, and a cord carried
+// across it on a busy machine's uneven ticks, dropped, the pointer gone. Only
+// the cords the gesture woke and the cord in the hand are stepped and
+// stroked; the others come from the layer all along, and once all rest every
+// cord does, without the pointer moving again.
+TEST_F(CordLayerPaint, AGestureOverTheLargestPatchStrokesFewCordsAndEndsInTheLayer)
+{
+    processor.setCables(everyNthCord(1));
+    ASSERT_EQ(canvas.drawnCables.size(), static_cast<size_t>(maxPatchCords));
+    paintWhole();
+    tick(200); // loading took long: the time of three steps, yet each fresh rope takes its one step
+    EXPECT_FALSE(canvas.cordsMoving);
+    repaint(juce::Rectangle<float>(600, 700, 300, 8));
+    ASSERT_EQ(canvas.cordLayer.timesMade(), 1);
+    EXPECT_EQ(canvas.cordsStroked, 0);
+
+    const double gaps[] = {33, 36, 50, 34, 41, 200, 33, 47};
+    size_t g = 0;
+    const auto unevenTick = [&](int most) {
+        tick(gaps[g++ % std::size(gaps)]);
+        EXPECT_LE(canvas.ropesStepped, most);
+        EXPECT_LE(canvas.cordsStroked, most) << "stroked over the layer";
+    };
+    const auto from = canvas.jackPoints[static_cast<size_t>(J("vcf1_in"))].socket;
+    repainting([&] { mouse.press(from); });
+    ASSERT_TRUE(canvas.draggingCable);
+    for (int i = 1; i <= 15; ++i) {
+        repainting([&] { mouse.dragTo(from + juce::Point<float>(18.0f * i, 20.0f * i)); });
+        unevenTick(zq::PanelView48::maxWokenCords + 1);
+    }
+    repainting([&] { mouse.release(); });
+    canvas.mouseExit(mouse.event({-10, -10}, {}, false, 0));
+    ASSERT_FALSE(canvas.draggingCable);
+
+    int ticks = 0;
+    for (; canvas.cordsMoving && ticks < 400; ++ticks)
+        unevenTick(zq::PanelView48::maxWokenCords + 1);
+    EXPECT_FALSE(canvas.cordsMoving) << "still swinging after " << ticks << " ticks";
+    EXPECT_TRUE(
+        std::all_of(canvas.drawnCables.begin(), canvas.drawnCables.end(), [](const auto& c) { return c.inLayer; }));
+
+    // Made three times: after loading, without the cord taken up, and with every cord once all rest.
+    EXPECT_EQ(canvas.cordLayer.timesMade(), 3);
+    repaint(juce::Rectangle<float>(600, 700, 300, 8));
+    EXPECT_EQ(canvas.cordsStroked, 0) << "every cord from the layer";
+    EXPECT_EQ(canvas.cordLayer.timesMade(), 3);
+    // Thousands of shadows blended at once round farther from those stroked
+    // one by one than the other tests allow; what matters here is that no
+    // repaint was left out: the window shows what a whole paint shows, but
+    // for the rounding of the parts last painted with their cords stroked.
+    EXPECT_LE(compare(picture, paintWindow(), panelInPicture()).largest, fewLevels);
 }
