@@ -12,6 +12,7 @@
 #include "panel_view.h"
 #include "settings_page.h"
 #include "top_bar.h"
+#include "vblank_repaints.h"
 
 class ZQ48Processor;
 
@@ -50,6 +51,7 @@ class ZQ48Editor : public juce::AudioProcessorEditor {
     int baseWidth = 1800;
     int baseHeight = 1156;
     juce::TooltipWindow tooltipWindow{this, 600};
+    zq::VBlankRepaints vblankRepaints{*this}; // repaints where the display gives no vertical blank
 
   private:
     void handlePatchChanged();
