@@ -4,6 +4,7 @@
 #include "panel_view.h"
 #include "view_framing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zq {
@@ -63,11 +64,25 @@ void PanelPort48::scrollBy(float dy)
     jumpToTarget();
 }
 
+void PanelPort48::glide()
+{
+    lastTick = juce::Time::getMillisecondCounterHiRes();
+    startTimer(16);
+}
+
 void PanelPort48::timerCallback()
 {
-    scale += (targetScale - scale) * 0.22f;
-    offsetX += (targetX - offsetX) * 0.22f;
-    offsetY += (targetY - offsetY) * 0.22f;
+    // Each 16 ms that passed covers 22 % of what remains, and every tick at
+    // least one such step: a glide whose frames are slow to paint (a patch of
+    // thousands of cords) takes about as long as any other, in fewer frames.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    constexpr float perStep = 0.22f;
+    const double steps = std::clamp(std::round((now - lastTick) / 16.0), 1.0, 60.0);
+    lastTick = now;
+    const float covered = steps <= 1 ? perStep : 1.0f - std::pow(1.0f - perStep, static_cast<float>(steps));
+    scale += (targetScale - scale) * covered;
+    offsetX += (targetX - offsetX) * covered;
+    offsetY += (targetY - offsetY) * covered;
     if (std::abs(targetScale - scale) < 0.001f && std::abs(targetX - offsetX) < 0.5f &&
         std::abs(targetY - offsetY) < 0.5f) {
         scale = targetScale;

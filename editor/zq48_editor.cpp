@@ -120,7 +120,7 @@ void ZQ48Editor::setView(int index, bool animate)
     panelPort.targetY = frame.y;
     panelPort.clampTarget();
     if (animate)
-        panelPort.startTimer(16);
+        panelPort.glide();
     else
         panelPort.jumpToTarget();
 }

@@ -148,6 +148,7 @@ TEST(EditorWindow, AGlideEndsOnTheTickThePortGives)
         ASSERT_TRUE(port.isTimerRunning());
         int ticks = 0;
         while (port.isTimerRunning() && ticks < 1000) {
+            port.lastTick = juce::Time::getMillisecondCounterHiRes(); // ticks on time: one step each
             port.timerCallback();
             ++ticks;
         }
@@ -155,6 +156,28 @@ TEST(EditorWindow, AGlideEndsOnTheTickThePortGives)
         EXPECT_EQ(port.scale, port.targetScale);
         EXPECT_EQ(port.offsetX, port.targetX);
         EXPECT_EQ(port.offsetY, port.targetY);
+    }
+}
+
+// A glide whose frames come slowly, as over thousands of cords, covers in
+// each frame what 16 ms steps would have in that time: it ends in about the
+// same time as one on time, in fewer frames.
+TEST(EditorWindow, AGlideOfSlowFramesEndsInAboutTheSameTime)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& port = e.panelPort;
+    for (const double frameMs : {16.0, 50.0, 400.0, 1500.0}) {
+        e.setView(1, false);
+        e.setView(2, true);
+        int frames = 0;
+        while (port.isTimerRunning() && frames < 100) {
+            port.lastTick = juce::Time::getMillisecondCounterHiRes() - frameMs;
+            port.timerCallback();
+            ++frames;
+        }
+        EXPECT_LE(frames * frameMs, 1.1 * 28 * 16 + frameMs) << frameMs << " ms frames"; // 28 ticks on time
+        EXPECT_EQ(port.offsetY, port.targetY) << frameMs << " ms frames";
     }
 }
 
