@@ -340,7 +340,7 @@ void gestureOverLargestPatch(benchmark::State& state)
                                [](const auto& c) { return c.inLayer; });
         };
         int after = 0;
-        for (; (canvas.cordsMoving || !allInLayer()) && after < 2000; ++after)
+        for (; (canvas.cordsMoving() || !allInLayer()) && after < 2000; ++after)
             tickAndRepaint();
         ticks += after;
 

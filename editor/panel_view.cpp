@@ -188,12 +188,15 @@ void PanelView48::syncCables()
 
 void PanelView48::restingCordsChanged()
 {
-    cordsMoving =
-        std::any_of(drawnCables.begin(), drawnCables.end(), [this](const DrawnCable& c) { return ropeMoves(c); });
     if (drawnCables.empty())
         cordLayer.release();
-    else if (!cordsMoving && !draggingCable)
+    else if (!draggingCable && !cordsMoving())
         layAllCords(nullptr);
+}
+
+bool PanelView48::cordsMoving() const
+{
+    return std::any_of(drawnCables.begin(), drawnCables.end(), [this](const DrawnCable& c) { return ropeMoves(c); });
 }
 
 bool PanelView48::ropeMoves(const DrawnCable& cable) const

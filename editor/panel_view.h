@@ -113,11 +113,13 @@ class PanelView48 : public juce::Component, public juce::Timer {
     // Every cord of the set that reaches the clip, in layer order: shadows,
     // plugs, bodies; then the cord in the hand, above them all.
     void drawCords(juce::Graphics& g, CordSet set);
-    // After the drawn cords or their ropes changed: whether any still swings;
-    // once none moves, the layer of cords at rest takes every cord.
+    // After the drawn cords or their ropes changed: once none moves, the
+    // layer of cords at rest takes every cord.
     void restingCordsChanged();
     // Whether a rope moves at the next tick: it swings, or a cord in the hand has woken it.
     bool ropeMoves(const DrawnCable& cable) const;
+    // Whether any rope moves at the next tick.
+    bool cordsMoving() const;
     // Once no cord moves: every cord back into the layer, which is made again;
     // the areas of those that were stroked over it join `dirty`.
     void layAllCords(juce::RectangleList<int>* dirty);
@@ -176,7 +178,6 @@ class PanelView48 : public juce::Component, public juce::Timer {
     std::vector<int> controlState, ledState, meterState, keyState; // last state keys by list index
     ScreenBackground screenBackground;                             // the background at the screen's pixels
     CordLayer cordLayer;                                           // the cords at rest, drawn once for the view shown
-    bool cordsMoving = true;                                       // a cord swings: the timer steps it
     bool layerCords = true;      // off: every paint strokes the cords (what the layer stands for)
     ClosableMenu learnMenuShown; // the MIDI learn menu while it is open; it closes with the canvas
 

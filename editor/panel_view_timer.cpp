@@ -120,13 +120,9 @@ void PanelView48::timerCallback()
                    : juce::Point<float>();
     };
     ropesStepped = 0;
-    bool moving = false;
     for (auto& cable : drawnCables) {
-        if (!ropeMoves(cable))
-            continue;
-        moving = true;
-        if (ropeSteps == 0)
-            continue; // an early tick: the time goes to the next
+        if (ropeSteps == 0 || !ropeMoves(cable))
+            continue; // after an early tick the time goes to the next
         if (cable.inLayer) {
             cable.inLayer = false;
             cordLayer.invalidate();
@@ -137,11 +133,7 @@ void PanelView48::timerCallback()
         dirty.add(cableBounds(cable.rope));
         ++ropesStepped;
     }
-    if (moving && ropeSteps > 0)
-        moving =
-            std::any_of(drawnCables.begin(), drawnCables.end(), [this](const DrawnCable& c) { return ropeMoves(c); });
-    cordsMoving = moving;
-    if (!moving && !draggingCable)
+    if (!draggingCable && !cordsMoving())
         layAllCords(&dirty); // nothing moves: back into the layer, made once more
 
     if (draggingCable) {

@@ -117,7 +117,7 @@ struct CordLayerPaint : CanvasTest {
             c.rope.motion = 0;
         }
         canvas.restingCordsChanged();
-        ASSERT_FALSE(canvas.cordsMoving);
+        ASSERT_FALSE(canvas.cordsMoving());
     }
     // One timer tick, `ms` after the last.
     void step(double ms = 33)
@@ -134,10 +134,10 @@ struct CordLayerPaint : CanvasTest {
     void settle()
     {
         repainting([this] {
-            for (int i = 0; i < 200 && (canvas.cordsMoving || canvas.draggingCable); ++i)
+            for (int i = 0; i < 200 && (canvas.cordsMoving() || canvas.draggingCable); ++i)
                 step();
         });
-        ASSERT_FALSE(canvas.cordsMoving);
+        ASSERT_FALSE(canvas.cordsMoving());
     }
     // Runs `act` and repaints over `picture` what it asked to have repainted.
     template <typename Act> void repainting(Act&& act) { repaint(areasRepaintedBy(canvas, act)); }
@@ -299,7 +299,7 @@ TEST_F(CordLayerPaint, FollowsCordsPluggedPulledOutAndMoving)
     }
     repainting([&] { mouse.release(); });
     ASSERT_FALSE(canvas.draggingCable);
-    ASSERT_TRUE(canvas.cordsMoving) << "the cords frozen in their sag swing";
+    ASSERT_TRUE(canvas.cordsMoving()) << "the cords frozen in their sag swing";
     settle();
     expectAsStroked("cords that swung while another was in the hand");
 }
@@ -424,7 +424,7 @@ TEST_F(CordLayerPaint, AGestureOverTheLargestPatchStrokesFewCordsAndEndsInTheLay
     ASSERT_EQ(canvas.drawnCables.size(), static_cast<size_t>(maxPatchCords));
     paintWhole();
     tick(200); // loading took long: the time of three steps, yet each fresh rope takes its one step
-    EXPECT_FALSE(canvas.cordsMoving);
+    EXPECT_FALSE(canvas.cordsMoving());
     repaint(juce::Rectangle<float>(600, 700, 300, 8));
     ASSERT_EQ(canvas.cordLayer.timesMade(), 1);
     EXPECT_EQ(canvas.cordsStroked, 0);
@@ -448,9 +448,9 @@ TEST_F(CordLayerPaint, AGestureOverTheLargestPatchStrokesFewCordsAndEndsInTheLay
     ASSERT_FALSE(canvas.draggingCable);
 
     int ticks = 0;
-    for (; canvas.cordsMoving && ticks < 400; ++ticks)
+    for (; canvas.cordsMoving() && ticks < 400; ++ticks)
         unevenTick(zq::PanelView48::maxWokenCords + 1);
-    EXPECT_FALSE(canvas.cordsMoving) << "still swinging after " << ticks << " ticks";
+    EXPECT_FALSE(canvas.cordsMoving()) << "still swinging after " << ticks << " ticks";
     EXPECT_TRUE(
         std::all_of(canvas.drawnCables.begin(), canvas.drawnCables.end(), [](const auto& c) { return c.inLayer; }));
 
